@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWebEnginePage>
+
+#include <functional>
+
+// The hidden browser's page. It owns every policy of the engine: while silent, nothing a page
+// does reaches the user — no JavaScript dialog, leave-page question, certificate, login or
+// permission prompt, file chooser, download or new window.
+class SilentPage : public QWebEnginePage
+{
+    Q_OBJECT
+
+public:
+    explicit SilentPage(QWebEngineProfile *profile, QObject *parent = nullptr);
+
+    bool isSilent() const { return m_silent; }
+    void setSilent(bool silent) { m_silent = silent; }
+
+    // Asked whenever a page wants a window of its own; returning true cancels it. No window is
+    // ever opened by this page: there is nowhere to show one.
+    void setNewWindowHandler(std::function<bool()> handler) { m_newWindowHandler = std::move(handler); }
+
+protected:
+    QWebEnginePage *createWindow(WebWindowType type) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
+                            const QStringList &acceptedMimeTypes) override;
+    void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
+                          QString *result) override;
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
+                                  const QString &sourceID) override;
+
+private:
+    void refuseRequests();
+
+    bool m_silent = false;
+    std::function<bool()> m_newWindowHandler;
+};

@@ -1,0 +1,199 @@
+#include "Unit1.h"
+
+#include "AirQualityPassage.h"
+#include "Application.h"
+#include "LightStyle.h"
+#include "LinkAddresses.h"
+#include "LumoraConfig.h"
+#include "ResultLines.h"
+#include "ShellOpen.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTimer>
+
+QString ProductCode;
+QString ProductTitle;
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent)
+    , m_searchHost(QString::fromUtf16(LumoraConfig::SearchHost))
+{
+    setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(u":/icon/lumora-16.png"_qs));
+    setSiteHost(QString::fromUtf16(LumoraConfig::SiteHost));
+
+    // The status bar's one panel; nothing is ever written to it.
+    auto *panel = new QLabel(StatusBar1);
+    panel->setFixedWidth(50);
+    panel->setFrameShape(QFrame::NoFrame);
+    StatusBar1->addWidget(panel);
+    Memo1->setFont(designFont(16));
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(Button3); });
+    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(Button4); });
+    connect(Image2, &ImageBox::clicked, this, [this] { Image2Click(Image2); });
+    connect(WebBrowser1, &WebBrowser::StatusTextChange, this, &TForm1::WebBrowser1StatusTextChange);
+    connect(WebBrowser1, &WebBrowser::NewWindow2, this, &TForm1::WebBrowser1NewWindow2);
+    // Keys reach the editable city box itself; mouse clicks land on its line edit.
+    ComboBox_Url->installEventFilter(this);
+    ComboBox_Url->lineEdit()->installEventFilter(this);
+
+    FormCreate(this);
+    centerOnScreen();
+    Button1->setFocus();
+}
+
+void TForm1::setSiteHost(const QString &host)
+{
+    m_siteHost = host;
+    Label1->setText(host);
+}
+
+void TForm1::FormCreate(QObject *)
+{
+    ProductCode = u"pm2.5"_qs;
+    ProductTitle = u"Lumora"_qs;
+    setWindowTitle(ProductTitle + Edit_SoftVer->text());
+    WebBrowser1->setSilent(true);
+}
+
+void TForm1::centerOnScreen()
+{
+    if (const QScreen *s = screen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+bool TForm1::event(QEvent *event)
+{
+    // The engine starts once the window has painted, so it never holds up the first paint.
+    if (event->type() == QEvent::Paint && !m_engineStarted) {
+        m_engineStarted = true;
+        QTimer::singleShot(0, WebBrowser1, &WebBrowser::warmUp);
+    }
+    return QWidget::event(event);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ComboBox_Url) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            const bool focusKey = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+            if (!key->text().isEmpty() && !focusKey) {
+                const QChar typed = key->text().front();
+                if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                    // The Enter key itself is handled first: it only counts for the keys after it.
+                    QTimer::singleShot(0, this, [this, typed] { ComboBox_UrlKeyPress(ComboBox_Url, typed); });
+                } else {
+                    ComboBox_UrlKeyPress(ComboBox_Url, typed);
+                }
+            }
+        } else if (event->type() == QEvent::InputMethod) {
+            // Text committed by an input method (how Chinese is typed) is typing too.
+            const auto *im = static_cast<QInputMethodEvent *>(event);
+            if (!im->commitString().isEmpty())
+                ComboBox_UrlKeyPress(ComboBox_Url, im->commitString().front());
+        }
+    }
+    if ((watched == ComboBox_Url || watched == ComboBox_Url->lineEdit())
+        && event->type() == QEvent::MouseButtonDblClick) {
+        ComboBox_UrlDblClick(ComboBox_Url);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::keyPressEvent(QKeyEvent *event)
+{
+    // Enter that no control used itself presses the default button, as in a dialog: only
+    // without Shift, Ctrl or Alt, and only while that button's tab is in front. A focused push
+    // button takes Enter itself and never gets here.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool plain = !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    if (enter && plain && Button3->isDefault() && Button3->isVisible() && Button3->isEnabled()) {
+        Button3->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TForm1::Button1Click(QObject *)
+{
+    close();
+}
+
+void TForm1::Button2Click(QObject *)
+{
+    ShellOpen(this, LinkAddresses::update(m_siteHost, ProductCode, Edit_SoftVer->text()));
+}
+
+void TForm1::Image2Click(QObject *)
+{
+    ShellOpen(this, LinkAddresses::advertisement(m_siteHost));
+}
+
+void TForm1::Button3Click(QObject *)
+{
+    if (ComboBox_Url->currentText().isEmpty()) {
+        QMessageBox box(QMessageBox::NoIcon, applicationTitle(), u"请输入城市名称."_qs, QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    Memo1->clear();
+    WebBrowser1->Stop();
+    WebBrowser1->Navigate(LinkAddresses::search(m_searchHost, ComboBox_Url->currentText()));
+}
+
+void TForm1::Button4Click(QObject *)
+{
+    Memo1->clear();
+}
+
+void TForm1::ComboBox_UrlDblClick(QObject *)
+{
+    ComboBox_Url->clear();
+    ComboBox_Url->clearEditText();
+}
+
+void TForm1::ComboBox_UrlKeyPress(QObject *, QChar)
+{
+    Button3->setDefault(true);
+}
+
+QStringList TForm1::memoLines() const
+{
+    QStringList lines;
+    for (QTextBlock b = Memo1->document()->begin(); b.isValid(); b = b.next())
+        lines.append(b.text());
+    return lines;
+}
+
+void TForm1::WebBrowser1StatusTextChange(QObject *, const QString &Text)
+{
+    if (Text != WebBrowser::CompleteStatus)
+        return;
+    const QString passage = AirQualityPassage::cut(WebBrowser1->bodyText());
+    if (passage.isEmpty())
+        return;
+    // The city as the box shows it now, not as it was when the query was issued.
+    const QString line = ResultLines::normalizedBreaks(QString(ComboBox_Url->currentText() + passage));
+    if (ResultLines::holds(memoLines(), line))
+        return;
+    Memo1->appendPlainText(line);
+    WebBrowser1->Stop();
+    WebBrowser1->Navigate(QUrl(u"about:blank"_qs));
+}
+
+void TForm1::WebBrowser1NewWindow2(QObject *, bool *Cancel)
+{
+    *Cancel = true;
+}

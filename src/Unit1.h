@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ui_Unit1.h"
+
+#include <QString>
+#include <QWidget>
+
+// Texts of the unit, filled when the window is created.
+extern QString ProductCode;
+extern QString ProductTitle;
+
+// The program's one window: the city lookup, the index-level picture, the advertisement and the
+// About tab, with the hidden browser the lookup runs in.
+class TForm1 : public QWidget, public Ui::TForm1
+{
+    Q_OBJECT
+
+public:
+    // The hosts default to the ones the program was configured with; tests pass their own.
+    explicit TForm1(QWidget *parent = nullptr);
+
+    QString searchHost() const { return m_searchHost; }
+    void setSearchHost(const QString &host) { m_searchHost = host; }
+    QString siteHost() const { return m_siteHost; }
+    void setSiteHost(const QString &host);
+
+    // Handlers, named after the control and the event.
+    void FormCreate(QObject *Sender);
+    void Button1Click(QObject *Sender);
+    void Button2Click(QObject *Sender);
+    void Button3Click(QObject *Sender);
+    void Button4Click(QObject *Sender);
+    void ComboBox_UrlDblClick(QObject *Sender);
+    void ComboBox_UrlKeyPress(QObject *Sender, QChar Key);
+    void Image2Click(QObject *Sender);
+    void WebBrowser1StatusTextChange(QObject *ASender, const QString &Text);
+    void WebBrowser1NewWindow2(QObject *ASender, bool *Cancel);
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QStringList memoLines() const;
+    void centerOnScreen();
+
+    QString m_searchHost;
+    QString m_siteHost;
+    bool m_engineStarted = false;
+};

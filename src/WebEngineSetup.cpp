@@ -1,0 +1,18 @@
+#include "WebEngineSetup.h"
+
+#include <QCoreApplication>
+#include <QtGlobal>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+void prepareWebEngine()
+{
+#ifdef Q_OS_UNIX
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#endif
+    // The engine shares GL contexts with the widget side; this must be set before QApplication.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
