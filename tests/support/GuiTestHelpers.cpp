@@ -1,0 +1,28 @@
+#include "GuiTestHelpers.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
+
+ModalBoxWatcher::ModalBoxWatcher()
+{
+    connect(&m_timer, &QTimer::timeout, this, &ModalBoxWatcher::poll);
+    m_timer.start(20);
+}
+
+void ModalBoxWatcher::poll()
+{
+    if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        boxes.append({box->windowTitle(), box->text()});
+        box->done(QMessageBox::Ok);
+    }
+}
+
+int visibleTopLevelWindows()
+{
+    int n = 0;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->isWindow())
+            ++n;
+    return n;
+}
