@@ -38,7 +38,8 @@ QString randomString(QRandomGenerator &random, QStringView alphabet, int maxLeng
 
 } // namespace
 
-class tst_Matcher : public QObject {
+class tst_Matcher : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -145,9 +146,8 @@ void tst_Matcher::agreesWithReference()
         const QString pattern = randomString(random, u"ab*?", 8);
         const bool expected = referenceMatch(text, pattern);
         if (MatchWildcard(text, pattern) != expected) {
-            QFAIL(qPrintable(u"text \"%1\", pattern \"%2\": expected %3"_qs.arg(text, pattern,
-                                                                                expected ? u"match"_qs
-                                                                                         : u"no match"_qs)));
+            QFAIL(qPrintable(u"text \"%1\", pattern \"%2\": expected %3"_qs.arg(
+                text, pattern, expected ? u"match"_qs : u"no match"_qs)));
         }
     }
 }
