@@ -6,8 +6,7 @@
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
-{
-}
+{ }
 
 void Application::showError(const QString &message)
 {

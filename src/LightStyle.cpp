@@ -20,7 +20,7 @@ static void mapDesignFont()
     // Microsoft YaHei is a Windows font; on other systems use a CJK sans serif that ships with
     // them, so Chinese text never shows as boxes.
     const QStringList cjk = {u"Microsoft YaHei"_qs, u"Noto Sans CJK SC"_qs, u"Noto Sans SC"_qs,
-                             u"WenQuanYi Micro Hei"_qs, u"Source Han Sans SC"_qs, u"PingFang SC"_qs};
+        u"WenQuanYi Micro Hei"_qs, u"Source Han Sans SC"_qs, u"PingFang SC"_qs};
     QFont::insertSubstitutions(QString::fromUtf16(DesignFamily), cjk);
 }
 

@@ -8,7 +8,7 @@ static QUrl withQueryValue(const QString &host, const QString &path, QStringView
     // QUrlQuery would leave "+" alone, which servers read as a space: encode everything that is
     // not unreserved instead.
     url.setQuery(key.toString() + u'=' + QString::fromLatin1(QUrl::toPercentEncoding(value.toString())),
-                 QUrl::StrictMode);
+        QUrl::StrictMode);
     return url;
 }
 

@@ -12,7 +12,8 @@ SilentPage::SilentPage(QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent)
 {
     QWebEngineSettings *s = settings();
-    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    // window.open reaches createWindow(), where the new-window event refuses it.
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
@@ -43,20 +44,35 @@ void SilentPage::refuseRequests()
         refused.rejectCertificate();
     });
     connect(this, &QWebEnginePage::authenticationRequired, this,
-            [](const QUrl &, QAuthenticator *authenticator) { *authenticator = QAuthenticator(); });
+        [](const QUrl &, QAuthenticator *authenticator) { *authenticator = QAuthenticator(); });
     connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
-            [](const QUrl &, QAuthenticator *authenticator, const QString &) { *authenticator = QAuthenticator(); });
-    connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl &origin, Feature feature) {
-        setFeaturePermission(origin, feature, PermissionDeniedByUser);
-    });
+        [](const QUrl &, QAuthenticator *authenticator, const QString &) {
+            *authenticator = QAuthenticator();
+        });
+    connect(
+        this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl &origin, Feature feature) {
+            setFeaturePermission(origin, feature, PermissionDeniedByUser);
+        });
     connect(this, &QWebEnginePage::fullScreenRequested, this,
-            [](QWebEngineFullScreenRequest request) { request.reject(); });
+        [](QWebEngineFullScreenRequest request) { request.reject(); });
     connect(this, &QWebEnginePage::registerProtocolHandlerRequested, this,
-            [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
+        [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
     connect(this, &QWebEnginePage::fileSystemAccessRequested, this,
-            [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
+        [](QWebEngineFileSystemAccessRequest request) { request.reject(); });
     connect(this, &QWebEnginePage::selectClientCertificate, this,
-            [](QWebEngineClientCertificateSelection selection) { selection.selectNone(); });
+        [](QWebEngineClientCertificateSelection selection) { selection.selectNone(); });
+}
+
+bool SilentPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    // The page may only move between web pages. A page that sends itself to mailto: or another
+    // scheme the engine hands to the desktop would otherwise cut its own load short.
+    const QString scheme = url.scheme();
+    if (scheme != u"http" && scheme != u"https" && scheme != u"about" && scheme != u"data")
+        return false;
+    if (isMainFrame)
+        emit mainFrameNavigation(url, type);
+    return true;
 }
 
 QWebEnginePage *SilentPage::createWindow(WebWindowType)
@@ -85,15 +101,16 @@ bool SilentPage::javaScriptConfirm(const QUrl &securityOrigin, const QString &ms
     return QWebEnginePage::javaScriptConfirm(securityOrigin, msg);
 }
 
-bool SilentPage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
-                                  QString *result)
+bool SilentPage::javaScriptPrompt(
+    const QUrl &securityOrigin, const QString &msg, const QString &defaultValue, QString *result)
 {
     if (m_silent)
         return false;
     return QWebEnginePage::javaScriptPrompt(securityOrigin, msg, defaultValue, result);
 }
 
-void SilentPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int, const QString &)
+void SilentPage::javaScriptConsoleMessage(
+    JavaScriptConsoleMessageLevel, const QString &, int, const QString &)
 {
     // Pages' console output is not ours to print.
 }

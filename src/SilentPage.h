@@ -21,16 +21,21 @@ public:
     // ever opened by this page: there is nowhere to show one.
     void setNewWindowHandler(std::function<bool()> handler) { m_newWindowHandler = std::move(handler); }
 
+Q_SIGNALS:
+    // A main-frame navigation that the page is about to follow (redirects included).
+    void mainFrameNavigation(const QUrl &url, QWebEnginePage::NavigationType type);
+
 protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage *createWindow(WebWindowType type) override;
-    QStringList chooseFiles(FileSelectionMode mode, const QStringList &oldFiles,
-                            const QStringList &acceptedMimeTypes) override;
+    QStringList chooseFiles(
+        FileSelectionMode mode, const QStringList &oldFiles, const QStringList &acceptedMimeTypes) override;
     void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
     bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
     bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg, const QString &defaultValue,
-                          QString *result) override;
+        QString *result) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
-                                  const QString &sourceID) override;
+        const QString &sourceID) override;
 
 private:
     void refuseRequests();

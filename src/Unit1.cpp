@@ -24,8 +24,8 @@ TForm1::TForm1(QWidget *parent)
     , m_searchHost(QString::fromUtf16(LumoraConfig::SearchHost))
 {
     setupUi(this);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+        Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(u":/icon/lumora-16.png"_qs));
     setSiteHost(QString::fromUtf16(LumoraConfig::SiteHost));
 
@@ -104,8 +104,8 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
                 ComboBox_UrlKeyPress(ComboBox_Url, im->commitString().front());
         }
     }
-    if ((watched == ComboBox_Url || watched == ComboBox_Url->lineEdit())
-        && event->type() == QEvent::MouseButtonDblClick) {
+    if ((watched == ComboBox_Url || watched == ComboBox_Url->lineEdit()) &&
+        event->type() == QEvent::MouseButtonDblClick) {
         ComboBox_UrlDblClick(ComboBox_Url);
         return true;
     }
@@ -144,7 +144,8 @@ void TForm1::Image2Click(QObject *)
 void TForm1::Button3Click(QObject *)
 {
     if (ComboBox_Url->currentText().isEmpty()) {
-        QMessageBox box(QMessageBox::NoIcon, applicationTitle(), u"请输入城市名称."_qs, QMessageBox::Ok, this);
+        QMessageBox box(
+            QMessageBox::NoIcon, applicationTitle(), u"请输入城市名称."_qs, QMessageBox::Ok, this);
         box.exec();
         return;
     }

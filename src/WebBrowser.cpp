@@ -2,14 +2,20 @@
 
 #include "SilentPage.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
+#include <QTimer>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 
+Q_LOGGING_CATEGORY(lcBrowser, "lumora.browser", QtWarningMsg)
+
 // Read in the program's own script world: the page's scripts cannot redefine what it sees.
-static const QString ReadBodyText = u"(function () { var b = document.body; "
-                                    u"return b && typeof b.innerText === 'string' ? b.innerText : ''; })()"_qs;
+static const QString ReadBodyText =
+    u"(function () { var b = document.body; "
+    u"return b && typeof b.innerText === 'string' ? b.innerText : ''; })()"_qs;
 
 WebBrowser::WebBrowser(QWidget *parent)
     : QWidget(parent)
@@ -52,7 +58,7 @@ SilentPage *WebBrowser::page()
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     m_profile->setSpellCheckEnabled(false);
     connect(m_profile.get(), &QWebEngineProfile::downloadRequested, this,
-            [](QWebEngineDownloadRequest *download) { download->cancel(); });
+        [](QWebEngineDownloadRequest *download) { download->cancel(); });
 
     m_page = std::make_unique<SilentPage>(m_profile.get());
     m_page->setSilent(m_silent);
@@ -61,8 +67,12 @@ SilentPage *WebBrowser::page()
         emit NewWindow2(this, &cancel);
         return cancel;
     });
-    connect(m_page.get(), &QWebEnginePage::loadStarted, this, &WebBrowser::onLoadStarted);
-    connect(m_page.get(), &QWebEnginePage::loadFinished, this, &WebBrowser::onLoadFinished);
+    connect(m_page.get(), &SilentPage::mainFrameNavigation, this,
+        [this](const QUrl &url, QWebEnginePage::NavigationType type) {
+            if (!m_pending.isEmpty() && type == QWebEnginePage::NavigationTypeRedirect)
+                m_pending = url;
+        });
+    connect(m_page.get(), &QWebEnginePage::loadingChanged, this, &WebBrowser::onLoadingChanged);
     return m_page.get();
 }
 
@@ -77,8 +87,9 @@ void WebBrowser::Navigate(const QUrl &address)
 {
     SilentPage *p = page();
     ++m_readSerial;
-    m_awaitingStart = true;
+    m_pending = address;
     m_busy = true;
+    qCDebug(lcBrowser) << "navigate" << address;
     p->load(address);
 }
 
@@ -87,23 +98,48 @@ QUrl WebBrowser::LocationURL() const
     return m_page ? m_page->url() : QUrl();
 }
 
-void WebBrowser::onLoadStarted()
+void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
-    m_awaitingStart = false;
-    m_busy = true;
+    const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
+    const bool current = m_pending.isEmpty() || info.url() == m_pending;
+    qCDebug(lcBrowser) << info.status() << info.url() << info.errorCode()
+                       << (current ? "" : "(stale, ignored)");
+    if (!current)
+        return;
+    m_pending.clear();
+    if (started)
+        m_busy = true;
+    else if (info.url() != m_page->url())
+        awaitDocument(++m_readSerial); // a navigation away was refused; the document loads on
+    else
+        readBodyText();
 }
 
-void WebBrowser::onLoadFinished()
+void WebBrowser::awaitDocument(quint64 serial)
 {
-    if (m_awaitingStart)
-        return;
+    QPointer<WebBrowser> self(this);
+    m_page->runJavaScript(
+        u"document.readyState"_qs, QWebEngineScript::ApplicationWorld, [self, serial](const QVariant &state) {
+            if (!self || serial != self->m_readSerial)
+                return;
+            if (state.toString() == u"complete")
+                self->readBodyText();
+            else
+                QTimer::singleShot(100, self, [self, serial] { self->awaitDocument(serial); });
+        });
+}
+
+void WebBrowser::readBodyText()
+{
     const quint64 serial = ++m_readSerial;
     QPointer<WebBrowser> self(this);
-    m_page->runJavaScript(ReadBodyText, QWebEngineScript::ApplicationWorld, [self, serial](const QVariant &text) {
-        if (!self || serial != self->m_readSerial)
-            return;
-        self->m_bodyText = text.toString();
-        self->m_busy = false;
-        emit self->StatusTextChange(self, QString(CompleteStatus.toString()));
-    });
+    m_page->runJavaScript(
+        ReadBodyText, QWebEngineScript::ApplicationWorld, [self, serial](const QVariant &text) {
+            if (!self || serial != self->m_readSerial)
+                return;
+            self->m_bodyText = text.toString();
+            qCDebug(lcBrowser) << "complete," << self->m_bodyText.size() << "code units of text";
+            self->m_busy = false;
+            emit self->StatusTextChange(self, QString(CompleteStatus.toString()));
+        });
 }

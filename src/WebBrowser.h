@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 class SilentPage;
 
@@ -56,17 +57,19 @@ Q_SIGNALS:
     void NewWindow2(QObject *ASender, bool *Cancel);
 
 private:
-    void onLoadStarted();
-    void onLoadFinished();
+    void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void readBodyText();
+    void awaitDocument(quint64 serial);
 
     QTemporaryDir m_dataDir;
     std::unique_ptr<QWebEngineProfile> m_profile; // must outlive the page
     std::unique_ptr<SilentPage> m_page;
     bool m_silent = false;
     bool m_busy = false;
-    // A load's end arrives through a queued call, so one from an abandoned load can follow a
-    // new Navigate; those are ignored until the new load has started.
-    bool m_awaitingStart = false;
+    // The end of a load arrives through a queued call, so the end of an abandoned load can
+    // follow a new Navigate. Until the engine reports the new address (or where it redirected
+    // to) as started or ended, ends of other loads are ignored.
+    QUrl m_pending;
     // Each body-text read carries a number; a read overtaken by a newer load or read is dropped.
     quint64 m_readSerial = 0;
     QString m_bodyText;

@@ -41,11 +41,11 @@ void TestAddresses::search()
 void TestAddresses::links()
 {
     QCOMPARE(LinkAddresses::update(u"site.test"_qs, u"pm2.5", u"1.01.20141102").toString(QUrl::FullyEncoded),
-             u"http://site.test/?qq=pm2.51.01.20141102"_qs);
+        u"http://site.test/?qq=pm2.51.01.20141102"_qs);
     QCOMPARE(LinkAddresses::update(u"site.test"_qs, u"pm2.5", u"1&x=2").query(QUrl::FullyEncoded),
-             u"qq=pm2.51%26x%3D2"_qs);
+        u"qq=pm2.51%26x%3D2"_qs);
     QCOMPARE(LinkAddresses::advertisement(u"site.test"_qs).toString(QUrl::FullyEncoded),
-             u"http://site.test/Links/Go.asp?ID=MjU"_qs);
+        u"http://site.test/Links/Go.asp?ID=MjU"_qs);
 }
 
 QTEST_APPLESS_MAIN(TestAddresses)

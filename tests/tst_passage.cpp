@@ -22,7 +22,8 @@ void TestPassage::cut_data()
     QTest::newRow("reading") << u"甲空气质量指数： 85 良\n数据来源：乙"_qs << u"空气质量指数： 85 良"_qs;
     QTest::newRow("no end label") << u"空气质量指数： 85 良"_qs << QString();
     QTest::newRow("no start label") << u"本市空气质量指数较好 数据来源：乙"_qs << u"本市空气质量指数较好"_qs;
-    QTest::newRow("noise removed") << u"空气质量指数：_PM2.5监测网 70 数据来源：乙"_qs << u"空气质量指数： 70"_qs;
+    QTest::newRow("noise removed") << u"空气质量指数：_PM2.5监测网 70 数据来源：乙"_qs
+                                   << u"空气质量指数： 70"_qs;
     QTest::newRow("noise removed in one pass")
         << u"空气质量指数：_PM2._PM2.5监测网5监测网 数据来源："_qs << u"空气质量指数：_PM2.5监测网"_qs;
     QTest::newRow("blank page") << u"  \n\t \r\n "_qs << QString();
@@ -31,14 +32,14 @@ void TestPassage::cut_data()
     QTest::newRow("end label first") << u"数据来源：乙 空气质量指数： 60"_qs << QString();
     QTest::newRow("end label before start label kept out")
         << u"数据来源：甲 空气质量指数： 60 数据来源：乙"_qs << u"空气质量指数： 60"_qs;
-    QTest::newRow("first start label wins") << u"空气质量指数： 1 空气质量指数： 2 数据来源："_qs
-                                            << u"空气质量指数： 1 空气质量指数： 2"_qs;
-    QTest::newRow("half-width colon is not the label") << u"空气质量指数: 55 数据来源:乙 数据来源：丙"_qs
-                                                       << u"空气质量指数: 55 数据来源:乙"_qs;
-    QTest::newRow("controls trimmed, inner kept") << u"\x01 空气质量指数：\n 33 \n轻度\x1f 数据来源："_qs
-                                                  << u"空气质量指数：\n 33 \n轻度"_qs;
-    QTest::newRow("non-breaking space is not trimmed") << u"空气质量指数： 9\u00a0数据来源："_qs
-                                                       << u"空气质量指数： 9\u00a0"_qs;
+    QTest::newRow("first start label wins")
+        << u"空气质量指数： 1 空气质量指数： 2 数据来源："_qs << u"空气质量指数： 1 空气质量指数： 2"_qs;
+    QTest::newRow("half-width colon is not the label")
+        << u"空气质量指数: 55 数据来源:乙 数据来源：丙"_qs << u"空气质量指数: 55 数据来源:乙"_qs;
+    QTest::newRow("controls trimmed, inner kept")
+        << u"\x01 空气质量指数：\n 33 \n轻度\x1f 数据来源："_qs << u"空气质量指数：\n 33 \n轻度"_qs;
+    QTest::newRow("non-breaking space is not trimmed")
+        << u"空气质量指数： 9\u00a0数据来源："_qs << u"空气质量指数： 9\u00a0"_qs;
     QTest::newRow("label only") << u"空气质量指数：数据来源："_qs << u"空气质量指数："_qs;
 }
 
@@ -60,10 +61,13 @@ void TestPassage::holds_data()
     QTest::newRow("same line") << memo << u"上海空气质量指数： 60"_qs << u"zh_CN"_qs << true;
     QTest::newRow("other letter case") << memo << u"北京空气质量指数：aqi 85"_qs << u"zh_CN"_qs << true;
     QTest::newRow("part of a line") << memo << u"北京空气质量指数"_qs << u"zh_CN"_qs << false;
-    QTest::newRow("several lines as a run") << memo << u"上海空气质量指数： 60\n第二行"_qs << u"zh_CN"_qs << true;
-    QTest::newRow("lines not in a run") << memo << u"北京空气质量指数：AQI 85\n第二行"_qs << u"zh_CN"_qs << false;
+    QTest::newRow("several lines as a run")
+        << memo << u"上海空气质量指数： 60\n第二行"_qs << u"zh_CN"_qs << true;
+    QTest::newRow("lines not in a run")
+        << memo << u"北京空气质量指数：AQI 85\n第二行"_qs << u"zh_CN"_qs << false;
     QTest::newRow("empty area") << QStringList{QString()} << u"北京"_qs << u"zh_CN"_qs << false;
-    QTest::newRow("turkish dotted capital I") << QStringList{u"İzmir"_qs} << u"izmir"_qs << u"tr_TR"_qs << true;
+    QTest::newRow("turkish dotted capital I")
+        << QStringList{u"İzmir"_qs} << u"izmir"_qs << u"tr_TR"_qs << true;
     QTest::newRow("width differs") << QStringList{u"北京 85"_qs} << u"北京 ８５"_qs << u"zh_CN"_qs << false;
 }
 

@@ -128,7 +128,8 @@ void TestQuery::enterAfterTyping()
     QCOMPARE(form->ComboBox_Url->currentText(), u"北京x"_qs);
 
     form->PageControl1->setCurrentIndex(tab);
-    QWidget *target = focus == u"PageControl1"_qs ? form->PageControl1->tabBar() : form->findChild<QWidget *>(focus);
+    QWidget *target =
+        focus == u"PageControl1"_qs ? form->PageControl1->tabBar() : form->findChild<QWidget *>(focus);
     target->setFocus();
     QTRY_VERIFY(target->hasFocus() || target->focusProxy());
     markResults();

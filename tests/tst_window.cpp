@@ -42,8 +42,9 @@ void TestWindow::firstShow()
     QStringList cities;
     for (int i = 0; i < form.ComboBox_Url->count(); ++i)
         cities << form.ComboBox_Url->itemText(i);
-    QCOMPARE(cities, (QStringList{u"北京"_qs, u"上海"_qs, u"广州"_qs, u"深圳"_qs, u"杭州"_qs, u"天津"_qs, u"成都"_qs,
-                                  u"南京"_qs, u"西安"_qs, u"武汉"_qs}));
+    QCOMPARE(cities,
+        (QStringList{u"北京"_qs, u"上海"_qs, u"广州"_qs, u"深圳"_qs, u"杭州"_qs, u"天津"_qs, u"成都"_qs,
+            u"南京"_qs, u"西安"_qs, u"武汉"_qs}));
     QVERIFY(form.ComboBox_Url->isEditable());
     QVERIFY(form.Memo1->toPlainText().isEmpty());
     QVERIFY(form.StatusBar1->currentMessage().isEmpty());

@@ -16,7 +16,8 @@ QString PageServer::host() const
 
 void PageServer::serve(const QString &path, const QByteArray &body, const QByteArray &contentType)
 {
-    handle(path, [body, contentType](const Request &, QTcpSocket *socket) { reply(socket, 200, contentType, body); });
+    handle(path,
+        [body, contentType](const Request &, QTcpSocket *socket) { reply(socket, 200, contentType, body); });
 }
 
 void PageServer::handle(const QString &path, Handler handler)
@@ -41,10 +42,10 @@ QList<PageServer::Request> PageServer::requestsFor(const QString &path) const
 }
 
 void PageServer::reply(QTcpSocket *socket, int status, const QByteArray &contentType, const QByteArray &body,
-                       const QList<QPair<QByteArray, QByteArray>> &headers)
+    const QList<QPair<QByteArray, QByteArray>> &headers)
 {
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: " + contentType
-        + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nCache-Control: no-store\r\n";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: " + contentType +
+        "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nCache-Control: no-store\r\n";
     for (const auto &[key, value] : headers)
         head += key + ": " + value + "\r\n";
     socket->write(head + "\r\n" + body);
@@ -52,8 +53,8 @@ void PageServer::reply(QTcpSocket *socket, int status, const QByteArray &content
 
 QByteArray PageServer::html(const QString &body)
 {
-    return (u"<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>t</title></head><body>"_qs + body
-            + u"</body></html>"_qs)
+    return (u"<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>t</title></head><body>"_qs + body +
+        u"</body></html>"_qs)
         .toUtf8();
 }
 

@@ -35,7 +35,7 @@ public:
 
     // Serves a fixed body on a path (any query).
     void serve(const QString &path, const QByteArray &body,
-               const QByteArray &contentType = "text/html; charset=utf-8");
+        const QByteArray &contentType = "text/html; charset=utf-8");
     void handle(const QString &path, Handler handler);
     // Serves the search path: the page for each search term ("wd") comes from `page`.
     void serveSearch(std::function<QByteArray(const QString &wd)> page);
@@ -46,7 +46,7 @@ public:
 
     // Writes one complete response.
     static void reply(QTcpSocket *socket, int status, const QByteArray &contentType, const QByteArray &body,
-                      const QList<QPair<QByteArray, QByteArray>> &headers = {});
+        const QList<QPair<QByteArray, QByteArray>> &headers = {});
     static QByteArray html(const QString &body);
 
 Q_SIGNALS:
