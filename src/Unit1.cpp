@@ -24,9 +24,13 @@ TForm1::TForm1(QWidget *parent)
     , m_searchHost(QString::fromUtf16(LumoraConfig::SearchHost))
 {
     setupUi(this);
+    m_aboutLabelWidth = Label1->width();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(u":/icon/lumora-16.png"_qs));
+    QIcon icon;
+    for (int px : {16, 24, 32, 48, 64, 72, 96, 128})
+        icon.addFile(u":/icon/lumora-%1.png"_qs.arg(px), QSize(px, px));
+    setWindowIcon(icon);
     setSiteHost(QString::fromUtf16(LumoraConfig::SiteHost));
 
     // The status bar's one panel; nothing is ever written to it.
@@ -56,6 +60,10 @@ void TForm1::setSiteHost(const QString &host)
 {
     m_siteHost = host;
     Label1->setText(host);
+    // Like an auto-sized label: a host name has no place to wrap, so the label grows to the
+    // right rather than cut it off.
+    const int needed = Label1->fontMetrics().horizontalAdvance(host) + 2;
+    Label1->resize(qMax(needed, m_aboutLabelWidth), Label1->height());
 }
 
 void TForm1::FormCreate(QObject *)

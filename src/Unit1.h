@@ -48,4 +48,5 @@ private:
     QString m_searchHost;
     QString m_siteHost;
     bool m_engineStarted = false;
+    int m_aboutLabelWidth = 0;
 };

@@ -1,6 +1,7 @@
 #include "WebEngineSetup.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QtGlobal>
 
 #ifdef Q_OS_UNIX
@@ -15,4 +16,6 @@ void prepareWebEngine()
 #endif
     // The engine shares GL contexts with the widget side; this must be set before QApplication.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The engine reports its start-up parameters as information; the program logs nothing.
+    QLoggingCategory::setFilterRules(u"qt.webenginecontext.info=false"_qs);
 }

@@ -1,0 +1,115 @@
+#include "GuiTestHelpers.h"
+#include "ShellOpen.h"
+#include "Unit1.h"
+
+#include <QImage>
+#include <QUrlQuery>
+
+// The information tabs and the two addresses the program opens in the user's own browser.
+class TestLinks : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void updateCarriesProductAndVersion();
+    void advertisementOpensItsLinkOnly();
+    void pictures_data();
+    void pictures();
+    void aboutShowsSiteHost();
+
+private:
+    TForm1 *form = nullptr;
+    QList<QUrl> opened;
+};
+
+void TestLinks::init()
+{
+    opened.clear();
+    setShellOpenHandler([this](const QUrl &url) { opened << url; });
+    form = new TForm1;
+    form->setSiteHost(u"maker.test"_qs);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+}
+
+void TestLinks::cleanup()
+{
+    delete form;
+    setShellOpenHandler({});
+}
+
+void TestLinks::updateCarriesProductAndVersion()
+{
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened[0].toString(QUrl::FullyEncoded), u"http://maker.test/?qq=pm2.51.01.20141102"_qs);
+
+    // The version is read from its field when the button is pressed.
+    form->Edit_SoftVer->setText(u"2.0 beta&x=1"_qs);
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    QCOMPARE(opened.size(), 2);
+    QCOMPARE(opened[1].path(), u"/"_qs);
+    QCOMPARE(QUrlQuery(opened[1]).queryItems(QUrl::FullyDecoded),
+        (QList<QPair<QString, QString>>{{u"qq"_qs, u"pm2.52.0 beta&x=1"_qs}}));
+    // The hidden browser is never used for links.
+    QVERIFY(form->WebBrowser1->LocationURL().isEmpty());
+}
+
+void TestLinks::advertisementOpensItsLinkOnly()
+{
+    form->PageControl1->setCurrentWidget(form->TabSheet4);
+    QCOMPARE(form->Image2->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(form->GroupBox4, Qt::LeftButton, {}, QPoint(20, 100)); // beside the picture
+    QVERIFY(opened.isEmpty());
+    QTest::mouseClick(form->Image2, Qt::LeftButton, {}, QPoint(130, 120));
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened[0].toString(QUrl::FullyEncoded), u"http://maker.test/Links/Go.asp?ID=MjU"_qs);
+    QTest::mouseClick(form->Image2, Qt::RightButton, {}, QPoint(130, 120));
+    QCOMPARE(opened.size(), 1);
+}
+
+void TestLinks::pictures_data()
+{
+    QTest::addColumn<QString>("resource");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("alpha");
+    QTest::newRow("standards") << u":/standards.png"_qs << QSize(358, 229) << true;
+    QTest::newRow("advertisement") << u":/purifier.jpg"_qs << QSize(393, 394) << false;
+    for (int px : {16, 24, 32, 48, 64, 72, 96, 128})
+        QTest::addRow("icon %d", px) << u":/icon/lumora-%1.png"_qs.arg(px) << QSize(px, px) << true;
+}
+
+void TestLinks::pictures()
+{
+    QFETCH(QString, resource);
+    QFETCH(QSize, size);
+    QFETCH(bool, alpha);
+    const QImage image(resource);
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.size(), size);
+    QCOMPARE(image.hasAlphaChannel(), alpha);
+}
+
+void TestLinks::aboutShowsSiteHost()
+{
+    QCOMPARE(form->Label1->text(), u"maker.test"_qs);
+    QVERIFY(form->Label1->wordWrap());
+    QCOMPARE(form->Label1->geometry(), QRect(139, 104, 95, 19));
+    // A host longer than the label's place is shown whole.
+    const QString longHost = u"downloads.lumora.example.com"_qs;
+    form->setSiteHost(longHost);
+    QVERIFY(form->Label1->width() >= form->Label1->fontMetrics().horizontalAdvance(longHost));
+    // The pictures are shown stretched to their places.
+    form->PageControl1->setCurrentWidget(form->TabSheet3);
+    QVERIFY(form->Image1->hasScaledContents());
+    QVERIFY(!form->Image1->pixmap().isNull());
+    QVERIFY(form->Image1->width() > 358 - 10 && form->Image1->height() > 229);
+    QVERIFY(form->Image2->hasScaledContents());
+    QCOMPARE(form->Image2->size(), QSize(265, 237));
+    QCOMPARE(form->windowIcon().availableSizes().size(), 8);
+}
+
+LUMORA_GUI_TEST_MAIN(TestLinks)
+#include "tst_links.moc"
