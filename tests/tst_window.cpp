@@ -95,6 +95,7 @@ void TestWindow::geometry()
     QFETCH(QString, name);
     QFETCH(QRect, rect);
     TForm1 form;
+    form.setSiteHost(u"a.test"_qs); // the about label widens for a long host
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const auto *widget = form.findChild<QWidget *>(name);
