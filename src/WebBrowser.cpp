@@ -79,6 +79,7 @@ SilentPage *WebBrowser::page()
 void WebBrowser::Stop()
 {
     ++m_readSerial;
+    m_busy = false;
     if (m_page)
         m_page->triggerAction(QWebEnginePage::Stop);
 }
@@ -100,8 +101,10 @@ QUrl WebBrowser::LocationURL() const
 
 void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
+    // Once a load has started after Navigate, the engine has moved on: every end reported from
+    // then on is the new load's, wherever it was redirected.
     const bool started = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
-    const bool current = m_pending.isEmpty() || info.url() == m_pending;
+    const bool current = started || m_pending.isEmpty() || info.url() == m_pending;
     qCDebug(lcBrowser) << info.status() << info.url() << info.errorCode()
                        << (current ? "" : "(stale, ignored)");
     if (!current)

@@ -67,8 +67,8 @@ private:
     bool m_silent = false;
     bool m_busy = false;
     // The end of a load arrives through a queued call, so the end of an abandoned load can
-    // follow a new Navigate. Until the engine reports the new address (or where it redirected
-    // to) as started or ended, ends of other loads are ignored.
+    // follow a new Navigate. Until the engine reports a load as started, or the end of a load
+    // of the new address (or of where it was redirected to), ends of other loads are ignored.
     QUrl m_pending;
     // Each body-text read carries a number; a read overtaken by a newer load or read is dropped.
     quint64 m_readSerial = 0;
