@@ -1,0 +1,73 @@
+# Installation, the Windows resources of the executable and the packages CPack makes.
+# Included from the top-level CMakeLists.txt after the targets exist.
+include(GNUInstallDirs)
+
+install(TARGETS lumora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+if(UNIX AND NOT APPLE)
+    # The menu entry and the icon in the hicolor theme, under the names the entry refers to.
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/lumora.desktop
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    file(GLOB lumora_icon_pngs ${PROJECT_SOURCE_DIR}/assets/icon/lumora-*.png)
+    foreach(png IN LISTS lumora_icon_pngs)
+        string(REGEX REPLACE ".*/lumora-([0-9]+)\\.png$" "\\1" px "${png}")
+        install(FILES ${png} RENAME lumora.png
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${px}x${px}/apps)
+    endforeach()
+    install(FILES ${PROJECT_SOURCE_DIR}/assets/icon/lumora.svg
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
+
+if(WIN32)
+    # A VERSIONINFO field holds 16 bits, too few for the date in 1.01.20141102: such a part
+    # is stored as two fields, 2014 and 1102, and the strings keep the version as written.
+    set(LUMORA_RC_VERSION ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR})
+    if(PROJECT_VERSION_PATCH GREATER 65535)
+        math(EXPR high "${PROJECT_VERSION_PATCH} / 10000")
+        math(EXPR low "${PROJECT_VERSION_PATCH} % 10000")
+        list(APPEND LUMORA_RC_VERSION ${high} ${low})
+    else()
+        list(APPEND LUMORA_RC_VERSION ${PROJECT_VERSION_PATCH} ${PROJECT_VERSION_TWEAK} 0 0)
+        list(SUBLIST LUMORA_RC_VERSION 0 4 LUMORA_RC_VERSION)
+    endif()
+    list(TRANSFORM LUMORA_RC_VERSION REPLACE "^0+([0-9])" "\\1")
+    list(JOIN LUMORA_RC_VERSION "," LUMORA_RC_VERSION)
+    set(LUMORA_RC_ICON ${PROJECT_SOURCE_DIR}/assets/icon/lumora.ico)
+    configure_file(${PROJECT_SOURCE_DIR}/src/lumora.rc.in ${PROJECT_BINARY_DIR}/src/lumora.rc @ONLY)
+    target_sources(lumora PRIVATE ${PROJECT_BINARY_DIR}/src/lumora.rc)
+
+    # Qt's DLLs, plugins and the WebEngine process go beside lumora.exe (windeployqt, at install
+    # time; a static Qt has nothing to add).
+    qt_generate_deploy_app_script(TARGET lumora FILENAME_VARIABLE lumora_deploy_script
+                                  NO_UNSUPPORTED_PLATFORM_ERROR)
+    install(SCRIPT ${lumora_deploy_script})
+endif()
+
+set(CPACK_PACKAGE_NAME lumora)
+set(CPACK_PACKAGE_VENDOR "Lumora")
+set(CPACK_PACKAGE_CONTACT "Lumora maintainers <maintainers@lumora.example.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Lumora looks up the current PM2.5 air quality index of a city in China\n"
+    "through a web search that it reads in a hidden browser page, and shows\n"
+    "the reading in a small window with a Chinese user interface.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGE_HOMEPAGE_URL "${PROJECT_HOMEPAGE_URL}")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Lumora)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/out/")
+
+if(WIN32)
+    set(CPACK_GENERATOR ZIP)
+else()
+    set(CPACK_GENERATOR DEB)
+    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+endif()
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
+# Dependencies come from what the binary links (dpkg-shlibdeps; Debian's Qt WebEngine brings its
+# helper process along). A font is no library: without a CJK one the Chinese text shows as boxes.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-wqy-microhei")
+include(CPack)

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Installs the build tree into an empty prefix and checks what a desktop gets from it: the
+# program, a valid menu entry that names it and its icon, the icon in every size the sources
+# have, and a binary that needs nothing from the build tree.
+# Usage: install_tree.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd) src=$(cd "$2" && pwd)
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+exe=$prefix/bin/lumora
+[ -f "$exe" ] && [ -x "$exe" ] || fail "bin/lumora missing or not executable"
+
+# The menu entry: valid, and everything it names is in the prefix.
+entry=$prefix/share/applications/lumora.desktop
+if [ ! -f "$entry" ]; then
+    fail "share/applications/lumora.desktop missing"
+else
+    command -v desktop-file-validate >/dev/null \
+        || { echo "desktop-file-validate missing: scripts/install-deps test" >&2; exit 1; }
+    # Warnings and hints count too: a clean entry prints nothing.
+    report=$(desktop-file-validate "$entry" 2>&1) || true
+    [ -z "$report" ] || fail "desktop-file-validate: $report"
+    key() { sed -n "s/^$1=//p" "$entry"; }
+    exec_cmd=$(key Exec) exec_cmd=${exec_cmd%% *}
+    [ -n "$exec_cmd" ] && [ -x "$prefix/bin/$exec_cmd" ] || fail "Exec=$exec_cmd is not an installed program"
+    # Qt names the window class after the executable; the desktop matches windows to the entry by it.
+    [ "$(key StartupWMClass)" = "$exec_cmd" ] || fail "StartupWMClass=$(key StartupWMClass), program $exec_cmd"
+    [ "$(key Terminal)" = false ] || fail "Terminal is not false"
+    icon=$(key Icon)
+    [ -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "Icon=$icon: no scalable/apps/$icon.svg"
+fi
+
+# PNG width and height: big-endian 32-bit numbers at bytes 16 and 20, after the signature and
+# the IHDR chunk header.
+png_size() {
+    local b
+    read -r -a b < <(od -An -v -tu1 -w24 -N24 "$1")
+    [ "${#b[@]}" -eq 24 ] && [ "${b[1]}${b[2]}${b[3]}" = 807871 ] || return 1
+    echo "$(((b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19]))x$(((b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23]))"
+}
+
+sizes=0
+for source_png in "$src"/assets/icon/lumora-*.png; do
+    px=${source_png##*/lumora-} px=${px%.png}
+    sizes=$((sizes + 1))
+    installed=$prefix/share/icons/hicolor/${px}x${px}/apps/${icon:-lumora}.png
+    if [ ! -f "$installed" ]; then
+        fail "icon ${px}x${px} not installed"
+    elif [ "$(png_size "$installed" || echo "not a PNG")" != "${px}x${px}" ]; then
+        fail "${installed#"$prefix"/} is $(png_size "$installed" || echo "not a PNG"), want ${px}x${px}"
+    fi
+done
+[ "$sizes" -gt 0 ] || fail "no icon sources found in $src/assets/icon"
+for dir in "$prefix"/share/icons/hicolor/*x*; do
+    [ -d "$dir" ] || continue
+    [ -e "$src/assets/icon/lumora-${dir##*x}.png" ] || fail "unexpected icon size ${dir##*/}"
+done
+
+# The installed binary stands on its own: every library resolves, none from the build or source tree.
+if [ -x "$exe" ]; then
+    libs=$(ldd "$exe")
+    ! grep -q "not found" <<<"$libs" || fail "unresolved libraries: $(grep "not found" <<<"$libs")"
+    ! grep -qF -e "$build" -e "$src" <<<"$libs" || fail "links into the build tree: $libs"
+    ! readelf -d "$exe" | grep -E "RPATH|RUNPATH" | grep -qF -e "$build" -e "$src" \
+        || fail "run path into the build tree: $(readelf -d "$exe" | grep -E 'RPATH|RUNPATH')"
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+echo "install tree in order"
