@@ -1,8 +1,24 @@
 #include "Application.h"
 
 #include <QMessageBox>
+#include <QSocketNotifier>
 
 #include <exception>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+static int signalPipe[2] = {-1, -1};
+
+static void onTerminationSignal(int)
+{
+    // Only async-signal-safe work here: the event loop picks the byte up.
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
+}
+#endif
 
 Application::Application(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -24,6 +40,27 @@ bool Application::notify(QObject *receiver, QEvent *event)
         showError(tr("Unknown error"));
     }
     return false;
+}
+
+void Application::quitOnTerminationSignals()
+{
+#ifdef Q_OS_UNIX
+    if (signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [] {
+        char byte;
+        [[maybe_unused]] const auto read = ::read(signalPipe[1], &byte, 1);
+        closeAllWindows();
+        quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(sig, &action, nullptr);
+#endif
 }
 
 QString applicationTitle()

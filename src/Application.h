@@ -23,6 +23,10 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
+    // Ends the event loop normally on SIGTERM, SIGINT and SIGHUP (a logout, Ctrl+C), so the
+    // window closes and the browser's temporary files are removed as on any other exit.
+    void quitOnTerminationSignals();
+
 private:
     QString m_title;
 };

@@ -9,6 +9,7 @@ int main(int argc, char *argv[])
     Application app(argc, argv);
     applyStyle(app, u"Light"_qs);
     app.setTitle(u"Ventaro"_qs);
+    app.quitOnTerminationSignals();
 
     TForm1 Form1;
     Form1.show();

@@ -1,0 +1,54 @@
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+// The real program as a user starts it: it comes up, and a termination signal (a logout,
+// Ctrl+C) ends it normally, leaving no files behind.
+class TestProgram : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void endsCleanlyOnSignal_data();
+    void endsCleanlyOnSignal();
+};
+
+void TestProgram::endsCleanlyOnSignal_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void TestProgram::endsCleanlyOnSignal()
+{
+    QFETCH(int, signal);
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    QProcess lumora;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"TMPDIR"_qs, tmp.path());
+    env.insert(u"HOME"_qs, tmp.path());
+    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    lumora.setProcessEnvironment(env);
+    lumora.start(QString::fromLocal8Bit(LUMORA_EXECUTABLE), {});
+    QVERIFY(lumora.waitForStarted());
+
+    // The browser's temporary folder appears once the window is up.
+    const auto browserFolders = [&] { return QDir(tmp.path()).entryList({u"lumora-*"_qs}, QDir::Dirs); };
+    QTRY_COMPARE_WITH_TIMEOUT(browserFolders().size(), 1, 20000);
+    QTest::qWait(1000); // let the engine start after the first paint
+    QCOMPARE(lumora.state(), QProcess::Running);
+
+    ::kill(pid_t(lumora.processId()), signal);
+    QVERIFY(lumora.waitForFinished(20000));
+    QCOMPARE(lumora.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(lumora.exitCode(), 0);
+    QVERIFY(browserFolders().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestProgram)
+#include "tst_program.moc"
