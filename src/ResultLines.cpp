@@ -1,5 +1,7 @@
 #include "ResultLines.h"
 
+#include <algorithm>
+
 namespace ResultLines {
 
 QString normalizedBreaks(QStringView text)
@@ -18,11 +20,12 @@ bool holds(const QStringList &lines, QStringView entry, const QLocale &locale)
         wanted.append(locale.toLower(line.toString()));
     if (wanted.size() > lines.size())
         return false;
-    for (qsizetype first = 0; first + wanted.size() <= lines.size(); ++first) {
-        qsizetype i = 0;
-        while (i < wanted.size() && locale.toLower(lines[first + i]) == wanted[i])
-            ++i;
-        if (i == wanted.size())
+    QStringList held;
+    held.reserve(lines.size());
+    for (const QString &line : lines)
+        held.append(locale.toLower(line));
+    for (qsizetype first = 0; first + wanted.size() <= held.size(); ++first) {
+        if (std::equal(wanted.cbegin(), wanted.cend(), held.cbegin() + first))
             return true;
     }
     return false;
