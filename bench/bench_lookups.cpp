@@ -1,0 +1,169 @@
+// Lookups through the real window against a page server the caller runs on 127.0.0.1.
+//
+//   bench_lookups HOST COUNT [FETCHES]
+//
+// main() as the program has it, with the search host pointed at HOST. As soon as the window
+// has painted, "查询" is pressed; each time the line is in the results area and the browser
+// is parked again, the next lookup follows, COUNT in all. Then the same page is fetched
+// FETCHES times with a plain QNetworkAccessManager. Prints, one per line:
+//   line <monotonic ns of the first line>
+//   lookup <ms>                      (click to line, for every lookup after the first)
+//   memory <after lookups> <RSS KiB> <peak RSS KiB> <PSS KiB> <processes>   (after 1 and COUNT)
+//   fetch <ms>
+// and "error <text>" (exit code 1) when a line is not the one the page holds.
+#include "Application.h"
+#include "BenchClock.h"
+#include "LightStyle.h"
+#include "LinkAddresses.h"
+#include "ProcessTree.h"
+#include "Unit1.h"
+#include "WebEngineSetup.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+const QStringList Cities = {u"北京"_qs, u"上海"_qs, u"广州"_qs, u"深圳"_qs, u"成都"_qs, u"杭州"_qs,
+    u"武汉"_qs, u"西安"_qs, u"南京"_qs, u"天津"_qs};
+
+void emitLine(const QByteArray &line)
+{
+    std::fputs(line.constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void fail(const QString &why)
+{
+    emitLine("error " + why.toUtf8());
+    QCoreApplication::exit(1);
+}
+
+class Driver : public QObject
+{
+public:
+    Driver(TForm1 *form, int count, int fetches)
+        : m_form(form)
+        , m_count(count)
+        , m_fetches(fetches)
+    {
+        m_form->installEventFilter(this);
+        connect(m_form->Memo1, &QPlainTextEdit::textChanged, this, &Driver::memoChanged);
+        connect(m_form->WebBrowser1, &WebBrowser::StatusTextChange, this, &Driver::loadEnded);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && m_done < 0) {
+            m_done = 0;
+            // Queued before the window's own reaction to the paint, as a user's click would be.
+            QTimer::singleShot(0, this, &Driver::lookup);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QString city() const { return Cities.at(m_done % Cities.size()); }
+
+    void lookup()
+    {
+        m_awaitingLine = true;
+        m_form->ComboBox_Url->setEditText(city());
+        m_clicked = monotonicNs();
+        m_form->Button3->click();
+    }
+
+    void memoChanged()
+    {
+        const QString memo = m_form->Memo1->toPlainText();
+        if (!m_awaitingLine || memo.isEmpty())
+            return;
+        const qint64 now = monotonicNs();
+        m_awaitingLine = false;
+        if (memo != city() + u"空气质量指数： 85 良"_qs)
+            return fail(u"unexpected line: "_qs + memo);
+        if (m_done == 0)
+            emitLine("line " + QByteArray::number(now));
+        else
+            emitLine("lookup " + QByteArray::number((now - m_clicked) / 1e6, 'f', 3));
+    }
+
+    void loadEnded()
+    {
+        // The lookup is over once the browser is parked on the empty page again.
+        if (m_awaitingLine || m_form->WebBrowser1->LocationURL() != QUrl(u"about:blank"_qs))
+            return;
+        ++m_done;
+        if (m_done == 1 || m_done == m_count) {
+            const ProcessTree::Memory m = ProcessTree::memory(QCoreApplication::applicationPid());
+            emitLine(QStringLiteral("memory %1 %2 %3 %4 %5")
+                         .arg(m_done)
+                         .arg(m.rssKiB)
+                         .arg(m.hwmKiB)
+                         .arg(m.pssKiB)
+                         .arg(m.processes)
+                         .toUtf8());
+        }
+        if (m_done < m_count)
+            QTimer::singleShot(0, this, &Driver::lookup);
+        else
+            QTimer::singleShot(0, this, &Driver::fetch);
+    }
+
+    void fetch()
+    {
+        if (m_fetched++ == m_fetches) {
+            QCoreApplication::quit();
+            return;
+        }
+        const qint64 start = monotonicNs();
+        QNetworkReply *reply =
+            m_network.get(QNetworkRequest(LinkAddresses::search(m_form->searchHost(), Cities.at(0))));
+        connect(reply, &QNetworkReply::finished, this, [this, reply, start] {
+            const QByteArray body = reply->readAll();
+            const qint64 end = monotonicNs();
+            reply->deleteLater();
+            if (reply->error() != QNetworkReply::NoError || !body.contains("数据来源"))
+                return fail(u"fetch failed: "_qs + reply->errorString());
+            emitLine("fetch " + QByteArray::number((end - start) / 1e6, 'f', 3));
+            fetch();
+        });
+    }
+
+    TForm1 *m_form;
+    int m_count;
+    int m_fetches;
+    int m_done = -1; // lookups finished; -1 before the first paint
+    int m_fetched = 0;
+    bool m_awaitingLine = false;
+    qint64 m_clicked = 0;
+    QNetworkAccessManager m_network;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s HOST COUNT [FETCHES]\n", argv[0]);
+        return 2;
+    }
+    const QString host = QString::fromLocal8Bit(argv[1]);
+    const int count = qMax(1, atoi(argv[2]));
+    const int fetches = argc > 3 ? atoi(argv[3]) : 0;
+
+    prepareWebEngine();
+    Application app(argc, argv);
+    applyStyle(app, u"Light"_qs);
+    app.setTitle(u"Ventaro"_qs);
+
+    TForm1 Form1;
+    Form1.setSearchHost(host);
+    Driver driver(&Form1, count, fetches);
+    Form1.show();
+    return app.exec();
+}

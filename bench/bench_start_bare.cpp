@@ -1,0 +1,67 @@
+// The limit for start-up: a bare Qt Widgets window of the program's size, with the program's
+// style and fonts (the design font mapped to the system's CJK font) and some Chinese text, so
+// that the same font files are opened. Prints the monotonic time of its first finished paint
+// and exits.
+#include "BenchClock.h"
+#include "LightStyle.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+class FirstPaint : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            // Queued behind the paint: runs once the whole window has been painted and flushed.
+            QTimer::singleShot(0, [] {
+                std::printf("paint %lld children 0\n", monotonicNs());
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_seen = false;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Everything before this point is loading the program and its libraries.
+    std::printf("main %lld\n", monotonicNs());
+    // With --share-gl, the one setting the program makes before its application object: shared
+    // OpenGL contexts, which the browser engine needs.
+    if (argc > 1 && std::strcmp(argv[1], "--share-gl") == 0)
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    std::printf("app %lld\n", monotonicNs());
+    applyStyle(app, u"Light"_qs);
+
+    QWidget window;
+    window.setWindowTitle(u"Lumora"_qs);
+    window.resize(390, 354);
+    auto *layout = new QVBoxLayout(&window);
+    auto *text = new QLabel(u"城市空气质量指数查询"_qs);
+    text->setFont(designFont(16));
+    layout->addWidget(text);
+    layout->addWidget(new QLabel(u"空气质量指数： 85 良"_qs));
+    std::printf("window %lld\n", monotonicNs());
+    FirstPaint first;
+    window.installEventFilter(&first);
+    window.show();
+    return app.exec();
+}

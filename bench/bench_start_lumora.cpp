@@ -1,0 +1,67 @@
+// Start-up of the real window: main() as the program has it, plus a watch for the window's
+// first paint. Prints the monotonic time once that paint is finished, with the number of
+// processes the program has started by then (the browser engine's helpers), and exits.
+//
+// With --engine-first the browser engine is started before the window is shown, to show what
+// starting it after the first paint saves.
+#include "Application.h"
+#include "BenchClock.h"
+#include "LightStyle.h"
+#include "ProcessTree.h"
+#include "Unit1.h"
+#include "WebEngineSetup.h"
+
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+class FirstPaint : public QObject
+{
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            // Queued before the window's own reaction to the paint (starting the engine), so it
+            // runs right after the paint, before anything else the program does.
+            QTimer::singleShot(0, [] {
+                const qint64 now = monotonicNs();
+                const auto helpers = ProcessTree::members(QCoreApplication::applicationPid()).size() - 1;
+                std::printf("paint %lld children %lld\n", now, qint64(helpers));
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_seen = false;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Everything before this point is loading the program and its libraries.
+    std::printf("main %lld\n", monotonicNs());
+    const bool engineFirst = argc > 1 && std::strcmp(argv[1], "--engine-first") == 0;
+
+    prepareWebEngine();
+    Application app(argc, argv);
+    std::printf("app %lld\n", monotonicNs());
+    applyStyle(app, u"Light"_qs);
+    app.setTitle(u"Ventaro"_qs);
+
+    TForm1 Form1;
+    std::printf("window %lld\n", monotonicNs());
+    FirstPaint first;
+    Form1.installEventFilter(&first);
+    if (engineFirst)
+        Form1.WebBrowser1->warmUp();
+    Form1.show();
+    return app.exec();
+}
