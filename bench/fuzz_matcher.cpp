@@ -5,6 +5,7 @@
 // a byte from 0x80 up stands for a unit from U+D800 on, so lone surrogate halves show up too.
 
 #include "Unit_Ostrel_StringSearch.h"
+#include "WildcardReference.h"
 
 #include <QString>
 
@@ -16,24 +17,6 @@
 #include <vector>
 
 namespace {
-
-bool referenceMatch(QStringView text, QStringView pattern)
-{
-    std::vector<char> row(text.size() + 1, 0), next(text.size() + 1, 0);
-    row[0] = 1;
-    for (qsizetype p = 0; p < pattern.size(); ++p) {
-        const QChar c = pattern[p];
-        next[0] = c == u'*' && row[0];
-        for (qsizetype i = 1; i <= text.size(); ++i) {
-            if (c == u'*')
-                next[i] = row[i] || next[i - 1];
-            else
-                next[i] = row[i - 1] && (c == u'?' || c == text[i - 1]);
-        }
-        row.swap(next);
-    }
-    return row[text.size()];
-}
 
 QString decode(const uint8_t *data, size_t size)
 {

@@ -107,8 +107,13 @@ void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
     const bool current = started || m_pending.isEmpty() || info.url() == m_pending;
     qCDebug(lcBrowser) << info.status() << info.url() << info.errorCode()
                        << (current ? "" : "(stale, ignored)");
-    if (!current)
+    if (!current) {
+        // The engine may fold the new load into the end it reports for the old one (it does
+        // when the old page's script still holds the renderer), and then reports nothing more.
+        // So the document itself is watched until the new address has loaded.
+        awaitPending(++m_readSerial);
         return;
+    }
     m_pending.clear();
     if (started)
         m_busy = true;
@@ -129,6 +134,25 @@ void WebBrowser::awaitDocument(quint64 serial)
                 self->readBodyText();
             else
                 QTimer::singleShot(100, self, [self, serial] { self->awaitDocument(serial); });
+        });
+}
+
+void WebBrowser::awaitPending(quint64 serial)
+{
+    QPointer<WebBrowser> self(this);
+    m_page->runJavaScript(u"[location.href, document.readyState]"_qs, QWebEngineScript::ApplicationWorld,
+        [self, serial](const QVariant &result) {
+            if (!self || serial != self->m_readSerial || self->m_pending.isEmpty())
+                return; // overtaken, or the engine has reported the new load after all
+            const QVariantList document = result.toList();
+            if (document.size() == 2 && QUrl(document[0].toString()) == self->m_pending &&
+                document[1].toString() == u"complete") {
+                qCDebug(lcBrowser) << "loaded without a report:" << self->m_pending;
+                self->m_pending.clear();
+                self->readBodyText();
+            } else {
+                QTimer::singleShot(100, self, [self, serial] { self->awaitPending(serial); });
+            }
         });
 }
 

@@ -60,6 +60,7 @@ private:
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void readBodyText();
     void awaitDocument(quint64 serial);
+    void awaitPending(quint64 serial);
 
     QTemporaryDir m_dataDir;
     std::unique_ptr<QWebEngineProfile> m_profile; // must outlive the page

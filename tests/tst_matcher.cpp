@@ -1,4 +1,5 @@
 #include "Unit_Ostrel_StringSearch.h"
+#include "WildcardReference.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -6,26 +7,6 @@
 #include <vector>
 
 namespace {
-
-// Straightforward dynamic programme over (text prefix, pattern prefix); slow, but plainly right.
-bool referenceMatch(QStringView text, QStringView pattern)
-{
-    // row[i]: does pattern[0, p) match text[0, i)?
-    std::vector<char> row(text.size() + 1, 0), next(text.size() + 1, 0);
-    row[0] = 1;
-    for (qsizetype p = 0; p < pattern.size(); ++p) {
-        const QChar c = pattern[p];
-        next[0] = c == u'*' && row[0];
-        for (qsizetype i = 1; i <= text.size(); ++i) {
-            if (c == u'*')
-                next[i] = row[i] || next[i - 1];
-            else
-                next[i] = row[i - 1] && (c == u'?' || c == text[i - 1]);
-        }
-        row.swap(next);
-    }
-    return row[text.size()];
-}
 
 QString randomString(QRandomGenerator &random, QStringView alphabet, int maxLength)
 {

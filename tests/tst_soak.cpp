@@ -390,7 +390,6 @@ void TestSoak::lookupWhileThePageKeepsTheEngineBusy()
     QVERIFY(waitUntil([&] { return lastAsked() == next; }, 20000));
     // The engine fetches the new page, but reports the end of the load under the old page's
     // address, which the browser takes for a stale end: the lookup never completes.
-    QEXPECT_FAIL("", "a lookup asked for while the engine is busy with the page before is lost", Abort);
     QVERIFY(waitUntil([&] { return form->Memo1->toPlainText() == expectedLine(next); }, 10000));
 }
 
