@@ -84,7 +84,7 @@ void TestCapture::lookup(const QString &city)
 
 bool TestCapture::waitCompleted(int count, int timeout)
 {
-    return QTest::qWaitFor([&] { return completed->count() >= count; }, timeout);
+    return waitUntil([&] { return completed->count() >= count; }, timeout);
 }
 
 void TestCapture::serveSlowly(const QString &wd, int delay, const QByteArray &page)
@@ -139,7 +139,7 @@ void TestCapture::readsRenderedText()
         QCOMPARE(form->WebBrowser1->LocationURL().path(), u"/s"_qs); // stays on the page
     } else {
         QCOMPARE(form->Memo1->toPlainText(), line);
-        QTRY_VERIFY(parked());
+        LUMORA_TRY_VERIFY(parked(), 20000);
         QVERIFY(waitCompleted(2)); // the empty page completes too, and adds nothing
         QCOMPARE(form->Memo1->toPlainText(), line);
     }
@@ -156,7 +156,7 @@ void TestCapture::gbkPage()
         PageServer::reply(socket, 200, "text/html; charset=gbk", gbk);
     });
     lookup(u"南京"_qs);
-    QTRY_COMPARE_WITH_TIMEOUT(form->Memo1->toPlainText(), u"南京空气质量指数： 58 良"_qs, 20000);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"南京空气质量指数： 58 良"_qs, 20000);
 }
 
 void TestCapture::redirectBeforeThePage()
@@ -166,8 +166,8 @@ void TestCapture::redirectBeforeThePage()
     });
     server->serve(u"/result"_qs, reading(u"天津"_qs, 91));
     lookup(u"天津"_qs);
-    QTRY_COMPARE_WITH_TIMEOUT(form->Memo1->toPlainText(), u"天津空气质量指数： 91 良"_qs, 20000);
-    QTRY_VERIFY(parked());
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"天津空气质量指数： 91 良"_qs, 20000);
+    LUMORA_TRY_VERIFY(parked(), 20000);
 }
 
 void TestCapture::hostilePageStaysSilent()
@@ -184,9 +184,9 @@ void TestCapture::hostilePageStaysSilent()
             u"<input type=file id=f><script>document.getElementById('f').click();"
             u"location.href = 'mailto:someone@example.com';</script>"_qs));
     lookup(u"杭州"_qs);
-    QTRY_COMPARE_WITH_TIMEOUT(form->Memo1->toPlainText(), u"杭州空气质量指数： 33 优"_qs, 20000);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"杭州空气质量指数： 33 优"_qs, 20000);
     // The leave-page question does not hold the browser on the page.
-    QTRY_VERIFY(parked());
+    LUMORA_TRY_VERIFY(parked(), 20000);
     QCOMPARE(newWindows.count(), 2);
     QVERIFY(server->requestsFor(u"/popup"_qs).isEmpty());
 }
@@ -220,12 +220,12 @@ void TestCapture::pagesWithoutReading()
             PageServer::reply(socket, status, contentType, body);
     });
     lookup(u"西安"_qs);
-    QTRY_COMPARE_WITH_TIMEOUT(server->requestsFor(u"/s"_qs).size(), 1, 20000);
+    LUMORA_TRY_COMPARE(server->requestsFor(u"/s"_qs).size(), 1, 20000);
     waitCompleted(1, 3000); // a download ends without a page
     QVERIFY(form->Memo1->toPlainText().isEmpty());
     // The browser is still good for the next lookup.
     lookup(u"成都"_qs);
-    QTRY_COMPARE_WITH_TIMEOUT(form->Memo1->toPlainText(), u"成都空气质量指数： 50 良"_qs, 20000);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"成都空气质量指数： 50 良"_qs, 20000);
 }
 
 void TestCapture::refusedConnection()
@@ -242,7 +242,7 @@ void TestCapture::refusedConnection()
     form->setSearchHost(server->host());
     pages.insert(u"武汉空气质量指数"_qs, reading(u"武汉"_qs, 66));
     lookup(u"武汉"_qs);
-    QTRY_COMPARE_WITH_TIMEOUT(form->Memo1->toPlainText(), u"武汉空气质量指数： 66 良"_qs, 20000);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"武汉空气质量指数： 66 良"_qs, 20000);
 }
 
 void TestCapture::neverFinishingPage()
@@ -260,13 +260,13 @@ void TestCapture::neverFinishingPage()
         held << socket;
     });
     lookup(u"广州"_qs);
-    QTRY_COMPARE_WITH_TIMEOUT(held.size(), 1, 20000);
-    QTest::qWait(1500);
+    LUMORA_TRY_COMPARE(held.size(), 1, 20000);
+    waitUntil([] { return false; }, 1500);
     QCOMPARE(completed->count(), 0);
     QVERIFY(form->Memo1->toPlainText().isEmpty());
 
     lookup(u"深圳"_qs);
-    QTRY_COMPARE_WITH_TIMEOUT(form->Memo1->toPlainText(), u"深圳空气质量指数： 12 良"_qs, 20000);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"深圳空气质量指数： 12 良"_qs, 20000);
     for (const auto &socket : held)
         if (socket)
             socket->abort();
@@ -277,10 +277,10 @@ void TestCapture::newQueryReplacesSlowPage()
     serveSlowly(u"上海空气质量指数"_qs, 1500, reading(u"上海"_qs, 150));
     pages.insert(u"北京空气质量指数"_qs, reading(u"北京"_qs, 20));
     lookup(u"上海"_qs);
-    QTRY_COMPARE_WITH_TIMEOUT(server->requestsFor(u"/s"_qs).size(), 1, 20000);
+    LUMORA_TRY_COMPARE(server->requestsFor(u"/s"_qs).size(), 1, 20000);
     lookup(u"北京"_qs);
-    QTRY_COMPARE_WITH_TIMEOUT(form->Memo1->toPlainText(), u"北京空气质量指数： 20 良"_qs, 20000);
-    QTest::qWait(2500); // past the slow page's answer
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"北京空气质量指数： 20 良"_qs, 20000);
+    waitUntil([] { return false; }, 2500); // past the slow page's answer
     QCOMPARE(form->Memo1->toPlainText(), u"北京空气质量指数： 20 良"_qs);
 }
 
@@ -293,7 +293,7 @@ void TestCapture::clearWhileLoadingAndCityAtCaptureTime()
     QVERIFY(form->Memo1->toPlainText().isEmpty());
     // The line carries the city box's text when the page arrives, not when it was asked for.
     form->ComboBox_Url->setEditText(u"别处"_qs);
-    QTRY_COMPARE_WITH_TIMEOUT(form->Memo1->toPlainText(), u"别处空气质量指数： 35 良"_qs, 20000);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"别处空气质量指数： 35 良"_qs, 20000);
 }
 
 void TestCapture::duplicateInOtherCaseIsNotAdded()
@@ -313,7 +313,7 @@ void TestCapture::duplicateInOtherCaseIsNotAdded()
     QVERIFY(form->Memo1->toPlainText().isEmpty());
     form->WebBrowser1StatusTextChange(form->WebBrowser1, u"完成"_qs);
     QCOMPARE(form->Memo1->toPlainText(), u"北京空气质量指数：AQI 85 Good"_qs);
-    QTRY_VERIFY(parked());
+    LUMORA_TRY_VERIFY(parked(), 20000);
 }
 
 LUMORA_GUI_TEST_MAIN(TestCapture)

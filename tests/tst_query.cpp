@@ -65,7 +65,7 @@ void TestQuery::sendsSearchForCity()
     markResults();
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     QVERIFY(queryIssued());
-    QTRY_COMPARE_WITH_TIMEOUT(server->requestsFor(u"/s"_qs).size(), 1, 20000);
+    LUMORA_TRY_COMPARE(server->requestsFor(u"/s"_qs).size(), 1, 20000);
     const PageServer::Request request = server->requestsFor(u"/s"_qs).first();
     QCOMPARE(request.query.queryItems().size(), 1);
     QCOMPARE(request.value(u"wd"_qs), city + u"空气质量指数"_qs);
@@ -92,7 +92,7 @@ void TestQuery::enterBeforeAnyTyping()
     QVERIFY(!queryIssued());
     QVERIFY(!form->Button3->isDefault());
     // Enter itself was a key typed into the box: from now on it is the one that counts.
-    QTRY_VERIFY(form->Button3->isDefault());
+    LUMORA_TRY_VERIFY(form->Button3->isDefault(), 20000);
     QCOMPARE(form->ComboBox_Url->count(), 10);
 }
 
@@ -131,7 +131,7 @@ void TestQuery::enterAfterTyping()
     QWidget *target =
         focus == u"PageControl1"_qs ? form->PageControl1->tabBar() : form->findChild<QWidget *>(focus);
     target->setFocus();
-    QTRY_VERIFY(target->hasFocus() || target->focusProxy());
+    LUMORA_TRY_VERIFY(target->hasFocus() || target->focusProxy(), 20000);
     markResults();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(queryIssued(), issued);
@@ -139,7 +139,7 @@ void TestQuery::enterAfterTyping()
         QCOMPARE(opened.size(), 1);
     setShellOpenHandler({});
     if (issued) {
-        QTRY_COMPARE_WITH_TIMEOUT(server->requestsFor(u"/s"_qs).size(), 1, 20000);
+        LUMORA_TRY_COMPARE(server->requestsFor(u"/s"_qs).size(), 1, 20000);
         QCOMPARE(server->requestsFor(u"/s"_qs).first().value(u"wd"_qs), u"北京x空气质量指数"_qs);
     }
 }
@@ -171,7 +171,7 @@ void TestQuery::doubleClickEmptiesCityBox()
     // Type a name and press Enter: the first key made 查询 the default; names are never listed.
     QTest::keyClicks(form->ComboBox_Url, u"xian"_qs);
     QTest::keyClick(form->ComboBox_Url, Qt::Key_Return);
-    QTRY_COMPARE_WITH_TIMEOUT(server->requestsFor(u"/s"_qs).size(), 1, 20000);
+    LUMORA_TRY_COMPARE(server->requestsFor(u"/s"_qs).size(), 1, 20000);
     QCOMPARE(server->requestsFor(u"/s"_qs).first().value(u"wd"_qs), u"xian空气质量指数"_qs);
     QCOMPARE(form->ComboBox_Url->count(), 0);
 }

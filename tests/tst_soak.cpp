@@ -62,24 +62,6 @@ private:
     QList<QPointer<QTcpSocket>> held; // sockets of pages that never finish
 };
 
-// Runs the event loop until `done` holds or `timeout` ms have passed. Unlike QTest::qWaitFor,
-// which sleeps between rounds of events, this waits in the event loop itself, as the program
-// does: the engine's work is done as soon as it is due.
-template <typename Predicate> static bool waitUntil(Predicate done, int timeout)
-{
-    QDeadlineTimer deadline(timeout);
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || deadline.hasExpired())
-            loop.quit();
-    });
-    poll.start(5);
-    if (!done())
-        loop.exec();
-    return done();
-}
-
 QString TestSoak::kindName(Kind kind)
 {
     static const char *const names[] = {

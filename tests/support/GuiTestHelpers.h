@@ -4,10 +4,42 @@
 #include "LightStyle.h"
 #include "WebEngineSetup.h"
 
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QObject>
 #include <QString>
 #include <QTest>
 #include <QTimer>
+
+// Runs the event loop until `done` holds or `timeout` ms have passed. Unlike QTest::qWaitFor,
+// which sleeps between rounds of events, this waits in the event loop itself, as the program
+// does: the engine's work is done as soon as it is due.
+template <typename Predicate> bool waitUntil(Predicate done, int timeout)
+{
+    QDeadlineTimer deadline(timeout);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || deadline.hasExpired())
+            loop.quit();
+    });
+    poll.start(5);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+// QTRY_COMPARE / QTRY_VERIFY, waiting with waitUntil().
+#define LUMORA_TRY_COMPARE(expr, expected, timeout)                                                          \
+    do {                                                                                                     \
+        waitUntil([&] { return (expr) == (expected); }, timeout);                                            \
+        QCOMPARE(expr, expected);                                                                            \
+    } while (false)
+#define LUMORA_TRY_VERIFY(expr, timeout)                                                                     \
+    do {                                                                                                     \
+        waitUntil([&] { return bool(expr); }, timeout);                                                      \
+        QVERIFY(expr);                                                                                       \
+    } while (false)
 
 // A test main for window tests: the engine is prepared and the application object set up the
 // way the program does it.
