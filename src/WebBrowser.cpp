@@ -59,8 +59,14 @@ SilentPage *WebBrowser::page()
     m_profile->setSpellCheckEnabled(false);
     connect(m_profile.get(), &QWebEngineProfile::downloadRequested, this,
         [](QWebEngineDownloadRequest *download) { download->cancel(); });
+    createPage();
+    return m_page.get();
+}
 
+void WebBrowser::createPage()
+{
     m_page = std::make_unique<SilentPage>(m_profile.get());
+    m_hasDocument = false;
     m_page->setSilent(m_silent);
     m_page->setNewWindowHandler([this] {
         bool cancel = false;
@@ -73,7 +79,30 @@ SilentPage *WebBrowser::page()
                 m_pending = url;
         });
     connect(m_page.get(), &QWebEnginePage::loadingChanged, this, &WebBrowser::onLoadingChanged);
-    return m_page.get();
+}
+
+void WebBrowser::watchForHungPage()
+{
+    // A page whose script never gives the renderer back would hold every later load with it.
+    // Whether the renderer still answers is asked right after a new load; if it has not
+    // answered in time while that load is still to come, the lookup starts over in a new page.
+    const quint64 probe = ++m_probeSerial;
+    m_probeAnswered = false;
+    QPointer<WebBrowser> self(this);
+    m_page->runJavaScript(u"0"_qs, QWebEngineScript::ApplicationWorld, [self, probe](const QVariant &) {
+        if (self && probe == self->m_probeSerial)
+            self->m_probeAnswered = true;
+    });
+    QTimer::singleShot(HungPageMs, this, [this, probe] {
+        if (probe != m_probeSerial || m_probeAnswered || m_pending.isEmpty())
+            return;
+        qCDebug(lcBrowser) << "the page does not answer; loading" << m_pending << "in a new one";
+        const QUrl address = m_pending;
+        ++m_readSerial;
+        m_page.reset();
+        createPage();
+        m_page->load(address);
+    });
 }
 
 void WebBrowser::Stop()
@@ -92,6 +121,8 @@ void WebBrowser::Navigate(const QUrl &address)
     m_busy = true;
     qCDebug(lcBrowser) << "navigate" << address;
     p->load(address);
+    if (m_hasDocument)
+        watchForHungPage();
 }
 
 QUrl WebBrowser::LocationURL() const
@@ -115,6 +146,7 @@ void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
         return;
     }
     m_pending.clear();
+    m_hasDocument = true;
     if (started)
         m_busy = true;
     else if (info.url() != m_page->url())

@@ -57,6 +57,8 @@ Q_SIGNALS:
     void NewWindow2(QObject *ASender, bool *Cancel);
 
 private:
+    void createPage();
+    void watchForHungPage();
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void readBodyText();
     void awaitDocument(quint64 serial);
@@ -74,4 +76,9 @@ private:
     // Each body-text read carries a number; a read overtaken by a newer load or read is dropped.
     quint64 m_readSerial = 0;
     QString m_bodyText;
+    // Whether the page has a document whose renderer can be asked anything.
+    bool m_hasDocument = false;
+    quint64 m_probeSerial = 0;
+    bool m_probeAnswered = false;
+    static constexpr int HungPageMs = 1500;
 };

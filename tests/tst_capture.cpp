@@ -26,6 +26,7 @@ private Q_SLOTS:
     void refusedConnection();
     void neverFinishingPage();
     void newQueryReplacesSlowPage();
+    void newQueryAfterPageThatNeverYields();
     void clearWhileLoadingAndCityAtCaptureTime();
     void duplicateInOtherCaseIsNotAdded();
 
@@ -282,6 +283,18 @@ void TestCapture::newQueryReplacesSlowPage()
     LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"北京空气质量指数： 20 良"_qs, 20000);
     waitUntil([] { return false; }, 2500); // past the slow page's answer
     QCOMPARE(form->Memo1->toPlainText(), u"北京空气质量指数： 20 良"_qs);
+}
+
+void TestCapture::newQueryAfterPageThatNeverYields()
+{
+    // A script that never gives the page back: the next lookup must not wait for it.
+    pages.insert(u"上海空气质量指数"_qs, PageServer::html(u"<p>忙</p><script>while (true) {}</script>"_qs));
+    pages.insert(u"北京空气质量指数"_qs, reading(u"北京"_qs, 20));
+    lookup(u"上海"_qs);
+    LUMORA_TRY_COMPARE(server->requestsFor(u"/s"_qs).size(), 1, 20000);
+    waitUntil([] { return false; }, 500);
+    lookup(u"北京"_qs);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"北京空气质量指数： 20 良"_qs, 30000);
 }
 
 void TestCapture::clearWhileLoadingAndCityAtCaptureTime()
