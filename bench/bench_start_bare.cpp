@@ -3,6 +3,7 @@
 // that the same font files are opened. Prints the monotonic time of its first finished paint
 // and exits.
 #include "BenchClock.h"
+#include "FirstPaint.h"
 #include "LightStyle.h"
 
 #include <QApplication>
@@ -13,31 +14,6 @@
 
 #include <cstdio>
 #include <cstring>
-
-namespace {
-
-class FirstPaint : public QObject
-{
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !m_seen) {
-            m_seen = true;
-            // Queued behind the paint: runs once the whole window has been painted and flushed.
-            QTimer::singleShot(0, [] {
-                std::printf("paint %lld children 0\n", monotonicNs());
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool m_seen = false;
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {

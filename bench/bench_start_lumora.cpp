@@ -6,6 +6,7 @@
 // starting it after the first paint saves.
 #include "Application.h"
 #include "BenchClock.h"
+#include "FirstPaint.h"
 #include "LightStyle.h"
 #include "ProcessTree.h"
 #include "Unit1.h"
@@ -15,34 +16,6 @@
 
 #include <cstdio>
 #include <cstring>
-
-namespace {
-
-class FirstPaint : public QObject
-{
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !m_seen) {
-            m_seen = true;
-            // Queued before the window's own reaction to the paint (starting the engine), so it
-            // runs right after the paint, before anything else the program does.
-            QTimer::singleShot(0, [] {
-                const qint64 now = monotonicNs();
-                const auto helpers = ProcessTree::members(QCoreApplication::applicationPid()).size() - 1;
-                std::printf("paint %lld children %lld\n", now, qint64(helpers));
-                std::fflush(stdout);
-                QCoreApplication::quit();
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool m_seen = false;
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -58,7 +31,8 @@ int main(int argc, char *argv[])
 
     TForm1 Form1;
     std::printf("window %lld\n", monotonicNs());
-    FirstPaint first;
+    FirstPaint first(
+        [] { return qint64(ProcessTree::members(QCoreApplication::applicationPid()).size() - 1); });
     Form1.installEventFilter(&first);
     if (engineFirst)
         Form1.WebBrowser1->warmUp();
