@@ -142,7 +142,7 @@ void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
         // The engine may fold the new load into the end it reports for the old one (it does
         // when the old page's script still holds the renderer), and then reports nothing more.
         // So the document itself is watched until the new address has loaded.
-        awaitPending(++m_readSerial);
+        awaitDocument(++m_readSerial, m_pending);
         return;
     }
     m_pending.clear();
@@ -150,41 +150,34 @@ void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
     if (started)
         m_busy = true;
     else if (info.url() != m_page->url())
-        awaitDocument(++m_readSerial); // a navigation away was refused; the document loads on
+        awaitDocument(++m_readSerial, {}); // a navigation away was refused; the document loads on
     else
         readBodyText();
 }
 
-void WebBrowser::awaitDocument(quint64 serial)
-{
-    QPointer<WebBrowser> self(this);
-    m_page->runJavaScript(
-        u"document.readyState"_qs, QWebEngineScript::ApplicationWorld, [self, serial](const QVariant &state) {
-            if (!self || serial != self->m_readSerial)
-                return;
-            if (state.toString() == u"complete")
-                self->readBodyText();
-            else
-                QTimer::singleShot(100, self, [self, serial] { self->awaitDocument(serial); });
-        });
-}
-
-void WebBrowser::awaitPending(quint64 serial)
+void WebBrowser::awaitDocument(quint64 serial, const QUrl &address)
 {
     QPointer<WebBrowser> self(this);
     m_page->runJavaScript(u"[location.href, document.readyState]"_qs, QWebEngineScript::ApplicationWorld,
-        [self, serial](const QVariant &result) {
-            if (!self || serial != self->m_readSerial || self->m_pending.isEmpty())
-                return; // overtaken, or the engine has reported the new load after all
+        [self, serial, address](const QVariant &result) {
+            if (!self || serial != self->m_readSerial)
+                return;
+            const bool forPending = !address.isEmpty();
+            if (forPending && self->m_pending != address)
+                return; // the engine has reported the new load after all
             const QVariantList document = result.toList();
-            if (document.size() == 2 && QUrl(document[0].toString()) == self->m_pending &&
-                document[1].toString() == u"complete") {
-                qCDebug(lcBrowser) << "loaded without a report:" << self->m_pending;
-                self->m_pending.clear();
-                self->readBodyText();
-            } else {
-                QTimer::singleShot(100, self, [self, serial] { self->awaitPending(serial); });
+            const bool loaded = document.size() == 2 && document[1].toString() == u"complete" &&
+                (!forPending || QUrl(document[0].toString()) == address);
+            if (!loaded) {
+                QTimer::singleShot(
+                    100, self, [self, serial, address] { self->awaitDocument(serial, address); });
+                return;
             }
+            if (forPending) {
+                qCDebug(lcBrowser) << "loaded without a report:" << address;
+                self->m_pending.clear();
+            }
+            self->readBodyText();
         });
 }
 

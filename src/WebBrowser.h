@@ -61,8 +61,9 @@ private:
     void watchForHungPage();
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void readBodyText();
-    void awaitDocument(quint64 serial);
-    void awaitPending(quint64 serial);
+    // Polls the current document until it has loaded (and, with an address, is at that
+    // address), then reads its text; a newer load or read ends the polling.
+    void awaitDocument(quint64 serial, const QUrl &address);
 
     QTemporaryDir m_dataDir;
     std::unique_ptr<QWebEngineProfile> m_profile; // must outlive the page
