@@ -62,6 +62,14 @@ private:
     QList<QPointer<QTcpSocket>> held; // sockets of pages that never finish
 };
 
+// 64 KiB of random bytes, the same for the same seed.
+static QByteArray randomBytes(int seed)
+{
+    QByteArray bytes(64 * 1024, Qt::Uninitialized);
+    QRandomGenerator(seed).fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+    return bytes;
+}
+
 QString TestSoak::kindName(Kind kind)
 {
     static const char *const names[] = {
@@ -141,21 +149,12 @@ void TestSoak::answer(const PageServer::Request &request, QTcpSocket *socket)
     case RedirectLoop:
         PageServer::reply(socket, 302, "text/html", "", {{"Location", "/loop/a"}});
         return;
-    case Download: {
-        QByteArray bytes(64 * 1024, Qt::Uninitialized);
-        QRandomGenerator rng(lookup);
-        rng.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
-        PageServer::reply(socket, 200, "application/octet-stream", bytes);
+    case Download:
+        PageServer::reply(socket, 200, "application/octet-stream", randomBytes(lookup));
         return;
-    }
-    case Garbage: {
-        // Random bytes that claim to be a page.
-        QByteArray bytes(64 * 1024, Qt::Uninitialized);
-        QRandomGenerator rng(lookup);
-        rng.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
-        PageServer::reply(socket, 200, "text/html; charset=utf-8", bytes);
+    case Garbage: // random bytes that claim to be a page
+        PageServer::reply(socket, 200, "text/html; charset=utf-8", randomBytes(lookup));
         return;
-    }
     case Reset: {
         // Half a page, then the connection is torn down (RST, not an orderly close). The
         // reading would have been in the half that never comes.
