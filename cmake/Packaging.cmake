@@ -3,10 +3,17 @@
 include(GNUInstallDirs)
 
 install(TARGETS lumora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The browser engine plugin: beside the program on Windows, in the program's private library
+# folder elsewhere (where the program looks for it, see src/gui/CMakeLists.txt).
+if(WIN32)
+    install(TARGETS lumora_engine LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+else()
+    install(TARGETS lumora_engine LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/lumora)
+endif()
 
 if(UNIX AND NOT APPLE)
     # The menu entry and the icon in the hicolor theme, under the names the entry refers to.
-    install(FILES ${PROJECT_SOURCE_DIR}/packaging/lumora.desktop
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/com.example.lumora.desktop
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     file(GLOB lumora_icon_pngs ${PROJECT_SOURCE_DIR}/assets/icon/lumora-*.png)
     foreach(png IN LISTS lumora_icon_pngs)
@@ -16,6 +23,24 @@ if(UNIX AND NOT APPLE)
     endforeach()
     install(FILES ${PROJECT_SOURCE_DIR}/assets/icon/lumora.svg
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+    # Software-centre metadata, the manual page, and the copyright and changelog files Debian
+    # expects. The page and the changelog are gzipped while installing, with -9n (no name or
+    # time stamp) so every build makes the same bytes.
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/com.example.lumora.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lumora)
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/lumora.lintian-overrides RENAME lumora
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
+    foreach(doc lumora.1 changelog)
+        install(CODE "execute_process(
+            COMMAND gzip -9n -c \"${PROJECT_SOURCE_DIR}/packaging/${doc}\"
+            OUTPUT_FILE \"${PROJECT_BINARY_DIR}/packaging/${doc}.gz\" COMMAND_ERROR_IS_FATAL ANY)")
+    endforeach()
+    install(FILES ${PROJECT_BINARY_DIR}/packaging/lumora.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lumora)
+    file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/packaging)
 endif()
 
 if(WIN32)
@@ -33,7 +58,7 @@ if(WIN32)
     list(TRANSFORM LUMORA_RC_VERSION REPLACE "^0+([0-9])" "\\1")
     list(JOIN LUMORA_RC_VERSION "," LUMORA_RC_VERSION)
     set(LUMORA_RC_ICON ${PROJECT_SOURCE_DIR}/assets/icon/lumora.ico)
-    configure_file(${PROJECT_SOURCE_DIR}/src/lumora.rc.in ${PROJECT_BINARY_DIR}/src/lumora.rc @ONLY)
+    configure_file(${PROJECT_SOURCE_DIR}/src/gui/lumora.rc.in ${PROJECT_BINARY_DIR}/src/lumora.rc @ONLY)
     target_sources(lumora PRIVATE ${PROJECT_BINARY_DIR}/src/lumora.rc)
 
     # Qt's DLLs, plugins and the WebEngine process go beside lumora.exe (windeployqt, at install
@@ -55,6 +80,10 @@ string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_HOMEPAGE_URL "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Lumora)
 set(CPACK_STRIP_FILES ON)
+if(CMAKE_OBJCOPY AND NOT WIN32)
+    set(CPACK_LUMORA_OBJCOPY "${CMAKE_OBJCOPY}")
+    set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/DebianStrip.cmake)
+endif()
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/out/")
 
 if(WIN32)
@@ -69,5 +98,6 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 # Dependencies come from what the binary links (dpkg-shlibdeps; Debian's Qt WebEngine brings its
 # helper process along). A font is no library: without a CJK one the Chinese text shows as boxes.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-wqy-microhei")
+# Qt's own Chinese translation (standard dialogs and buttons) is loaded at run time too.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk | fonts-wqy-microhei, qt6-translations-l10n")
 include(CPack)

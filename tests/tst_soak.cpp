@@ -1,8 +1,9 @@
 #include "GuiTestHelpers.h"
 #include "PageServer.h"
 #include "ProcessTree.h"
-#include "SilentPage.h"
 #include "Unit1.h"
+
+#include <QWebEnginePage>
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -203,7 +204,11 @@ void TestSoak::initTestCase()
     boxes = new ModalBoxWatcher;
     connect(&windowPoll, &QTimer::timeout, this, &TestSoak::pollWindows);
     windowPoll.start(20);
-    connect(form->WebBrowser1->page(), &QWebEnginePage::renderProcessTerminated, this,
+    // The engine's page is a child of the hidden browser once the engine is there.
+    QVERIFY(form->WebBrowser1->warmUp());
+    auto *page = form->WebBrowser1->findChild<QWebEnginePage *>();
+    QVERIFY(page);
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
         [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
             qWarning() << "renderer ended:" << status << code;
             ++rendererEnds;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Application.h"
-#include "LightStyle.h"
-#include "WebEngineSetup.h"
+#include "EngineLoader.h"
+#include "Startup.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -41,15 +41,14 @@ template <typename Predicate> bool waitUntil(Predicate done, int timeout)
         QVERIFY(expr);                                                                                       \
     } while (false)
 
-// A test main for window tests: the engine is prepared and the application object set up the
-// way the program does it.
+// A test main for window tests: the application object is set up the way the program does it,
+// and the engine plugin is taken from the build tree.
 #define LUMORA_GUI_TEST_MAIN(TestClass)                                                                      \
     int main(int argc, char *argv[])                                                                         \
     {                                                                                                        \
-        prepareWebEngine();                                                                                  \
         Application app(argc, argv);                                                                         \
-        applyStyle(app, u"Light"_qs);                                                                        \
-        app.setTitle(u"Ventaro"_qs);                                                                         \
+        setUpApplication(app);                                                                               \
+        EngineLoader::addSearchDirectory(QStringLiteral(LUMORA_ENGINE_BUILD_DIR));                          \
         TestClass tc;                                                                                        \
         QTEST_SET_MAIN_SOURCE_PATH                                                                           \
         return QTest::qExec(&tc, argc, argv);                                                                \

@@ -1,14 +1,11 @@
 #include "Application.h"
-#include "LightStyle.h"
+#include "Startup.h"
 #include "Unit1.h"
-#include "WebEngineSetup.h"
 
 int main(int argc, char *argv[])
 {
-    prepareWebEngine();
     Application app(argc, argv);
-    applyStyle(app, u"Light"_qs);
-    app.setTitle(u"Ventaro"_qs);
+    setUpApplication(app);
     app.quitOnTerminationSignals();
 
     TForm1 Form1;

@@ -14,11 +14,11 @@ class SilentPage : public QWebEnginePage
 public:
     explicit SilentPage(QWebEngineProfile *profile, QObject *parent = nullptr);
 
-    bool isSilent() const { return m_silent; }
     void setSilent(bool silent) { m_silent = silent; }
 
-    // Asked whenever a page wants a window of its own; returning true cancels it. No window is
-    // ever opened by this page: there is nowhere to show one.
+    // Asked whenever a page wants a window of its own; returning true cancels it. A window that
+    // is not cancelled gets a page of its own, as hidden as this one, that lives until the page
+    // closes it or this page goes.
     void setNewWindowHandler(std::function<bool()> handler) { m_newWindowHandler = std::move(handler); }
 
 Q_SIGNALS:

@@ -1,6 +1,5 @@
 #include "WebEngineSetup.h"
 
-#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QtGlobal>
 
@@ -10,12 +9,14 @@
 
 void prepareWebEngine()
 {
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
 #ifdef Q_OS_UNIX
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 #endif
-    // The engine shares GL contexts with the widget side; this must be set before QApplication.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The engine reports its start-up parameters as information; the program logs nothing.
     QLoggingCategory::setFilterRules(u"qt.webenginecontext.info=false"_qs);
 }

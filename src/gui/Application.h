@@ -33,3 +33,6 @@ private:
 
 // The title of the running application, or an empty text when there is none.
 QString applicationTitle();
+
+// Shows the message in the application's error box, as for an error that escaped a handler.
+void showApplicationError(const QString &message);

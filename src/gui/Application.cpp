@@ -68,3 +68,13 @@ QString applicationTitle()
     const Application *app = Application::instance();
     return app ? app->title() : QString();
 }
+
+void showApplicationError(const QString &message)
+{
+    if (Application *app = Application::instance()) {
+        app->showError(message);
+    } else {
+        QMessageBox box(QMessageBox::Critical, QString(), message, QMessageBox::Ok, QApplication::activeWindow());
+        box.exec();
+    }
+}

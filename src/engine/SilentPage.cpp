@@ -77,9 +77,13 @@ bool SilentPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
 
 QWebEnginePage *SilentPage::createWindow(WebWindowType)
 {
-    if (m_newWindowHandler)
-        m_newWindowHandler();
-    return nullptr;
+    if (!m_newWindowHandler || m_newWindowHandler())
+        return nullptr;
+    auto *window = new SilentPage(profile(), this);
+    window->setSilent(m_silent);
+    window->setNewWindowHandler(m_newWindowHandler);
+    connect(window, &QWebEnginePage::windowCloseRequested, window, &QObject::deleteLater);
+    return window;
 }
 
 QStringList SilentPage::chooseFiles(FileSelectionMode, const QStringList &, const QStringList &)

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "BrowserEngine.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+class QWebEngineLoadingInfo;
+class QWebEngineProfile;
+class SilentPage;
+
+// The hidden browser on Qt WebEngine: one page that is never shown.
+//
+// Every navigate() starts a new navigation, and only a document that the engine created for
+// that navigation can end it with text. The engine's load reports cannot tell that on their
+// own: a load abandoned for a new one may end after it, several loads may be folded into one
+// report, and a load that ends quickly right after another is sometimes not reported at all.
+// So the reports only prompt a look at the document itself. Each document the browser has
+// read, and the document that was there when a navigation began, is marked as seen (in the
+// program's own script world, out of the page's reach); an unseen, fully loaded document is
+// the navigation's. A navigation that ends without one reads as empty text.
+class WebEngineBrowser : public QObject, public BrowserEngine
+{
+    Q_OBJECT
+
+public:
+    WebEngineBrowser(QObject *owner, Events events);
+    ~WebEngineBrowser() override;
+
+    void setSilent(bool silent) override;
+    void setSearchHost(const QString &host) override;
+    void stop() override;
+    void navigate(const QUrl &address) override;
+    QString bodyText() const override { return m_bodyText; }
+    QUrl location() const override;
+
+private:
+    enum class State {
+        Idle,                 // nothing asked of the page
+        Loading,              // a navigation is under way and has not ended yet
+        EndedWithoutDocument, // reported as empty text; a document that still comes is read
+        Read,                 // the navigation's document has been read and reported
+    };
+
+    void createPage();
+    void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void noteEngineActivity();
+    // Asks the renderer for the document: read and mark it if it is unseen and fully loaded.
+    void lookAtDocument();
+    void onDocument(quint64 navigation, const QVariant &result);
+    void finish(const QString &text);
+    void onWatchTick();
+    void replaceHungPage();
+
+    Events m_events;
+    QTemporaryDir m_dataDir;
+    std::unique_ptr<QWebEngineProfile> m_profile; // must outlive the page
+    std::unique_ptr<SilentPage> m_page;
+    bool m_silent = false;
+    QString m_searchHost;
+
+    State m_state = State::Idle;
+    // Numbers the navigations; an answer about an older one is dropped.
+    quint64 m_navigation = 0;
+    QUrl m_address;
+    // Where the current navigation has been redirected to, the address first.
+    QList<QUrl> m_chain;
+    QString m_bodyText;
+    // An end at one of this navigation's addresses that did not succeed has been reported.
+    bool m_failedEnd = false;
+    // A look at the document is under way; another one is wanted after it.
+    bool m_lookPending = false;
+    bool m_lookAgain = false;
+    quint64 m_lookSerial = 0;
+    // Whether the page has had a renderer, was asked something after navigate() and answered.
+    bool m_pageHasRenderer = false;
+    bool m_askedPage = false;
+    bool m_pageAnswered = false;
+    // Since the navigation began / since the engine last said anything about loading.
+    QElapsedTimer m_sinceNavigate;
+    QElapsedTimer m_sinceActivity;
+    QTimer m_watch;
+
+    static constexpr int WatchFastMs = 100;
+    static constexpr int WatchSlowMs = 500;
+    static constexpr int FastWatchPeriodMs = 3000;
+    // How long after a new navigation a page must answer before it counts as hung.
+    static constexpr int HungPageMs = 1500;
+    // How long the engine may stay quiet, not loading, before a navigation it never reported
+    // counts as ended.
+    static constexpr int QuietEndMs = 1000;
+    // How long a navigation that ended without a document is still watched for a late one.
+    static constexpr int LateDocumentMs = 30000;
+};
