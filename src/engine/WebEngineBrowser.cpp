@@ -105,6 +105,15 @@ void WebEngineBrowser::stop()
 void WebEngineBrowser::navigate(const QUrl &address)
 {
     const quint64 navigation = ++m_navigation;
+    // A renderer keeps much of the memory a very large page took until it goes. After such a
+    // page the next navigation gets a new page, and with it a new renderer.
+    if (m_bodyText.size() > LargeTextUnits) {
+        qCDebug(lcBrowser) << "a new page after" << m_bodyText.size() << "code units of text";
+        ++m_lookSerial;
+        m_page.reset();
+        createPage();
+    }
+    m_bodyText.clear();
     m_state = State::Loading;
     m_address = address;
     m_chain = {address};

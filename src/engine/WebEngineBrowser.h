@@ -94,6 +94,8 @@ private:
     // How long the engine may stay quiet, not loading, before a navigation it never reported
     // counts as ended.
     static constexpr int QuietEndMs = 1000;
+    // Text longer than this (about 2 MB) means a page large enough to give the renderer up for.
+    static constexpr qsizetype LargeTextUnits = 1'000'000;
     // How long a navigation that ended without a document is still watched for a late one.
     static constexpr int LateDocumentMs = 30000;
 };

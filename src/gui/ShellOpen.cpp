@@ -8,7 +8,7 @@ static std::function<void(const QUrl &)> &handler()
     return h;
 }
 
-void ShellOpen(QWidget *, const QUrl &address)
+void ShellOpen(const QUrl &address)
 {
     if (handler())
         handler()(address);

@@ -4,11 +4,9 @@
 
 #include <functional>
 
-class QWidget;
-
 // Opens an address in the user's default web browser, never in the program's own hidden
 // browser. The result is not examined: when no browser can be started, nothing is reported.
-void ShellOpen(QWidget *owner, const QUrl &address);
+void ShellOpen(const QUrl &address);
 
 // Replaces how addresses are opened (tests capture them instead of starting a browser);
 // an empty function restores the desktop's default browser.

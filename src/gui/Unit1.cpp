@@ -141,12 +141,12 @@ void TForm1::Button1Click(QObject *)
 
 void TForm1::Button2Click(QObject *)
 {
-    ShellOpen(this, LinkAddresses::update(m_siteHost, ProductCode, Edit_SoftVer->text()));
+    ShellOpen(LinkAddresses::update(m_siteHost, ProductCode, Edit_SoftVer->text()));
 }
 
 void TForm1::Image2Click(QObject *)
 {
-    ShellOpen(this, LinkAddresses::advertisement(m_siteHost));
+    ShellOpen(LinkAddresses::advertisement(m_siteHost));
 }
 
 void TForm1::Button3Click(QObject *)

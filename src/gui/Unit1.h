@@ -21,7 +21,6 @@ public:
 
     QString searchHost() const { return m_searchHost; }
     void setSearchHost(const QString &host) { m_searchHost = host; }
-    QString siteHost() const { return m_siteHost; }
     void setSiteHost(const QString &host);
 
     // Handlers, named after the control and the event.

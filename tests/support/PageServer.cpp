@@ -62,7 +62,6 @@ bool PageServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
 {
     const Request r{request.url().path(), QUrlQuery(request.url())};
     m_requests.append(r);
-    emit requestArrived(r.path);
     const auto it = m_handlers.constFind(r.path);
     if (it == m_handlers.constEnd())
         return false;

@@ -29,7 +29,6 @@ public:
 
     PageServer();
 
-    quint16 port() const { return m_port; }
     // host:port, as the window takes its search host.
     QString host() const;
 
@@ -40,17 +39,12 @@ public:
     // Serves the search path: the page for each search term ("wd") comes from `page`.
     void serveSearch(std::function<QByteArray(const QString &wd)> page);
 
-    QList<Request> requests() const { return m_requests; }
     QList<Request> requestsFor(const QString &path) const;
-    void clearRequests() { m_requests.clear(); }
 
     // Writes one complete response.
     static void reply(QTcpSocket *socket, int status, const QByteArray &contentType, const QByteArray &body,
         const QList<QPair<QByteArray, QByteArray>> &headers = {});
     static QByteArray html(const QString &body);
-
-Q_SIGNALS:
-    void requestArrived(const QString &path);
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
