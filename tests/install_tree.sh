@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build tree into an empty prefix and checks what a desktop gets from it: the
 # program, a valid menu entry that names it and its icon, the icon in every size the sources
-# have, and a binary that needs nothing from the build tree.
+# have, AppStream metadata that validates against the tree, the manual page and the documents
+# Debian expects, and a binary that needs nothing from the build tree.
 # Usage: install_tree.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$(cd "$1" && pwd) src=$(cd "$2" && pwd)
@@ -16,9 +17,9 @@ exe=$prefix/bin/lumora
 [ -f "$exe" ] && [ -x "$exe" ] || fail "bin/lumora missing or not executable"
 
 # The menu entry: valid, and everything it names is in the prefix.
-entry=$prefix/share/applications/lumora.desktop
+entry=$prefix/share/applications/com.example.lumora.desktop
 if [ ! -f "$entry" ]; then
-    fail "share/applications/lumora.desktop missing"
+    fail "share/applications/com.example.lumora.desktop missing"
 else
     command -v desktop-file-validate >/dev/null \
         || { echo "desktop-file-validate missing: scripts/install-deps test" >&2; exit 1; }
@@ -60,6 +61,34 @@ for dir in "$prefix"/share/icons/hicolor/*x*; do
     [ -d "$dir" ] || continue
     [ -e "$src/assets/icon/lumora-${dir##*x}.png" ] || fail "unexpected icon size ${dir##*/}"
 done
+
+# The AppStream metadata, checked against the tree: its launchable must be an installed entry.
+metainfo=$prefix/share/metainfo/com.example.lumora.metainfo.xml
+if [ ! -f "$metainfo" ]; then
+    fail "share/metainfo/com.example.lumora.metainfo.xml missing"
+else
+    command -v appstreamcli >/dev/null \
+        || { echo "appstreamcli missing: scripts/install-deps test" >&2; exit 1; }
+    report=$(appstreamcli validate-tree --no-net --strict "$prefix" 2>&1) || fail "appstreamcli validate-tree: $report"
+fi
+
+# The manual page and the changelog: the sources, gzipped without a name or time stamp (bytes 3
+# and 4-7 of the header), so that each build gives the same bytes.
+gzipped() {
+    local installed=$prefix/$1 source=$2 header
+    if [ ! -f "$installed" ]; then
+        fail "$1 missing"
+        return
+    fi
+    gzip -dc "$installed" | cmp -s - "$source" || fail "$1 is not ${source#"$src"/}, gzipped"
+    read -r -a header < <(od -An -v -tu1 -N8 "$installed")
+    [ "${header[3]}" = 0 ] || fail "$1 keeps a file name or other header fields (flags ${header[3]})"
+    [ "${header[*]:4:4}" = "0 0 0 0" ] || fail "$1 keeps a time stamp"
+}
+gzipped share/man/man1/lumora.1.gz "$src/packaging/lumora.1"
+gzipped share/doc/lumora/changelog.gz "$src/packaging/changelog"
+cmp -s "$prefix/share/doc/lumora/copyright" "$src/packaging/copyright" \
+    || fail "share/doc/lumora/copyright missing or not packaging/copyright"
 
 # The installed binary stands on its own: every library resolves, none from the build or source tree.
 if [ -x "$exe" ]; then
