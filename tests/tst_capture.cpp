@@ -2,10 +2,13 @@
 #include "PageServer.h"
 #include "Unit1.h"
 
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUrlQuery>
 
 // A lookup from end to end: the real engine loads pages from a local server, and the reading
 // is cut out of what the engine rendered.
@@ -27,11 +30,22 @@ private Q_SLOTS:
     void neverFinishingPage();
     void newQueryReplacesSlowPage();
     void newQueryAfterPageThatNeverYields();
-    void clearWhileLoadingAndCityAtCaptureTime();
+    void failedLoadAfterAPageWithAReading_data();
+    void failedLoadAfterAPageWithAReading();
+    void lateEndOfAnAbandonedLoad();
+    void lookupsInQuickSuccession_data();
+    void lookupsInQuickSuccession();
+    void cityBoxChangedWhileLoading_data();
+    void cityBoxChangedWhileLoading();
+    void clearWhileLoading();
+    void newWindowFlagDecides();
     void duplicateInOtherCaseIsNotAdded();
 
 private:
     void lookup(const QString &city);
+    // Serves the city's page with its reading but never ends it: the document is there, with
+    // the reading on screen, and still loading. Returns once the browser shows it.
+    bool showStillLoadingReading(const QString &city, int index);
     // Waits until the browser has reported `count` completed loads in all.
     bool waitCompleted(int count, int timeout = 20000);
     bool parked() const { return form->WebBrowser1->LocationURL() == QUrl(u"about:blank"_qs); }
@@ -43,6 +57,8 @@ private:
     QSignalSpy *completed = nullptr;
     ModalBoxWatcher *boxes = nullptr;
     QHash<QString, QByteArray> pages; // search term -> page
+    QHash<QString, PageServer::Handler> answers; // search term -> an answer of its own
+    QList<QPointer<QTcpSocket>> held;            // connections of pages that never end
 };
 
 static QByteArray reading(const QString &city, int index)
@@ -56,8 +72,14 @@ void TestCapture::init()
 {
     server = new PageServer;
     pages.clear();
-    server->serveSearch(
-        [this](const QString &wd) { return pages.value(wd, PageServer::html(u"无结果"_qs)); });
+    answers.clear();
+    server->handle(u"/s"_qs, [this](const PageServer::Request &request, QTcpSocket *socket) {
+        const QString wd = request.value(u"wd"_qs);
+        if (const auto answer = answers.constFind(wd); answer != answers.constEnd())
+            (*answer)(request, socket);
+        else
+            PageServer::reply(socket, 200, "text/html; charset=utf-8", pages.value(wd, PageServer::html(u"无结果"_qs)));
+    });
     form = new TForm1;
     form->setSearchHost(server->host());
     form->show();
@@ -74,7 +96,26 @@ void TestCapture::cleanup()
     delete boxes;
     delete completed;
     delete form;
+    for (const auto &socket : std::as_const(held))
+        if (socket)
+            socket->abort();
+    held.clear();
     delete server;
+}
+
+bool TestCapture::showStillLoadingReading(const QString &city, int index)
+{
+    const QString wd = city + u"空气质量指数"_qs;
+    answers.insert(wd, [this, city, index](const PageServer::Request &, QTcpSocket *socket) {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
+                      "Content-Length: 1000000\r\n\r\n" +
+            reading(city, index));
+        held << socket;
+    });
+    lookup(city);
+    return waitUntil([&] {
+        return QUrlQuery(form->WebBrowser1->LocationURL()).queryItemValue(u"wd"_qs, QUrl::FullyDecoded) == wd;
+    }, 20000);
 }
 
 void TestCapture::lookup(const QString &city)
@@ -222,7 +263,7 @@ void TestCapture::pagesWithoutReading()
     });
     lookup(u"西安"_qs);
     LUMORA_TRY_COMPARE(server->requestsFor(u"/s"_qs).size(), 1, 20000);
-    waitCompleted(1, 3000); // a download ends without a page
+    QVERIFY(waitCompleted(1)); // a download ends without a page, and is reported all the same
     QVERIFY(form->Memo1->toPlainText().isEmpty());
     // The browser is still good for the next lookup.
     lookup(u"成都"_qs);
@@ -248,29 +289,14 @@ void TestCapture::refusedConnection()
 
 void TestCapture::neverFinishingPage()
 {
-    QList<QPointer<QTcpSocket>> held;
-    server->handle(u"/s"_qs, [&](const PageServer::Request &request, QTcpSocket *socket) {
-        if (request.value(u"wd"_qs) == u"深圳空气质量指数"_qs) {
-            PageServer::reply(socket, 200, "text/html; charset=utf-8", reading(u"深圳"_qs, 12));
-            return;
-        }
-        // Headers and half the page, then nothing more: the load never ends.
-        socket->write(
-            "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: 100000\r\n\r\n" +
-            reading(u"广州"_qs, 80));
-        held << socket;
-    });
-    lookup(u"广州"_qs);
-    LUMORA_TRY_COMPARE(held.size(), 1, 20000);
-    waitUntil([] { return false; }, 1500);
-    QCOMPARE(completed->count(), 0);
+    pages.insert(u"深圳空气质量指数"_qs, reading(u"深圳"_qs, 12));
+    QVERIFY(showStillLoadingReading(u"广州"_qs, 80));
+    // A page that is still loading has not finished: no completion while it loads.
+    QVERIFY(!waitCompleted(1, 1500));
     QVERIFY(form->Memo1->toPlainText().isEmpty());
 
     lookup(u"深圳"_qs);
     LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"深圳空气质量指数： 12 良"_qs, 20000);
-    for (const auto &socket : held)
-        if (socket)
-            socket->abort();
 }
 
 void TestCapture::newQueryReplacesSlowPage()
@@ -281,8 +307,8 @@ void TestCapture::newQueryReplacesSlowPage()
     LUMORA_TRY_COMPARE(server->requestsFor(u"/s"_qs).size(), 1, 20000);
     lookup(u"北京"_qs);
     LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"北京空气质量指数： 20 良"_qs, 20000);
-    waitUntil([] { return false; }, 2500); // past the slow page's answer
-    QCOMPARE(form->Memo1->toPlainText(), u"北京空气质量指数： 20 良"_qs);
+    // The slow page's answer, when it comes, changes nothing.
+    QVERIFY(!waitUntil([&] { return form->Memo1->toPlainText() != u"北京空气质量指数： 20 良"_qs; }, 2500));
 }
 
 void TestCapture::newQueryAfterPageThatNeverYields()
@@ -291,22 +317,189 @@ void TestCapture::newQueryAfterPageThatNeverYields()
     pages.insert(u"上海空气质量指数"_qs, PageServer::html(u"<p>忙</p><script>while (true) {}</script>"_qs));
     pages.insert(u"北京空气质量指数"_qs, reading(u"北京"_qs, 20));
     lookup(u"上海"_qs);
-    LUMORA_TRY_COMPARE(server->requestsFor(u"/s"_qs).size(), 1, 20000);
-    waitUntil([] { return false; }, 500);
+    LUMORA_TRY_VERIFY(form->WebBrowser1->LocationURL().query().contains(u"上海"_qs), 20000);
     lookup(u"北京"_qs);
     LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"北京空气质量指数： 20 良"_qs, 30000);
 }
 
-void TestCapture::clearWhileLoadingAndCityAtCaptureTime()
+// Tests give the engine a resolver rule that fails every name under .invalid without asking a
+// name server (tests/CMakeLists.txt), so the test stays on this machine.
+static const QString UnresolvableHost = u"aqi.nowhere.invalid"_qs;
+
+void TestCapture::failedLoadAfterAPageWithAReading_data()
+{
+    // How the lookup for 北京 fails; its page never holds a reading.
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("connection dropped") << u"dropped"_qs;
+    QTest::newRow("connection refused") << u"refused"_qs;
+    QTest::newRow("name not resolved") << u"unresolved"_qs;
+    QTest::newRow("too many redirects") << u"redirects"_qs;
+    QTest::newRow("download") << u"download"_qs;
+    QTest::newRow("no content") << u"no content"_qs;
+    QTest::newRow("login refused") << u"login"_qs;
+}
+
+void TestCapture::failedLoadAfterAPageWithAReading()
+{
+    QFETCH(QString, failure);
+    const QString wd = u"北京空气质量指数"_qs;
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString closedHost = u"127.0.0.1:%1"_qs.arg(closed.serverPort());
+    closed.close();
+    if (failure == u"dropped") {
+        answers.insert(wd, [](const PageServer::Request &, QTcpSocket *socket) { socket->abort(); });
+    } else if (failure == u"redirects") {
+        answers.insert(wd, [](const PageServer::Request &request, QTcpSocket *socket) {
+            PageServer::reply(socket, 302, "text/html", "",
+                {{"Location", "/s?wd=" + QUrl::toPercentEncoding(request.value(u"wd"_qs)) + "&n=1"}});
+        });
+    } else if (failure == u"download") {
+        answers.insert(wd, [](const PageServer::Request &, QTcpSocket *socket) {
+            PageServer::reply(socket, 200, "application/octet-stream", QByteArray(4096, '\1'),
+                {{"Content-Disposition", "attachment; filename=aqi.bin"}});
+        });
+    } else if (failure == u"no content") {
+        answers.insert(wd, [](const PageServer::Request &, QTcpSocket *socket) {
+            PageServer::reply(socket, 204, "text/html", "");
+        });
+    } else if (failure == u"login") {
+        answers.insert(wd, [](const PageServer::Request &, QTcpSocket *socket) {
+            PageServer::reply(socket, 401, "text/html; charset=utf-8", PageServer::html(u"请登录"_qs),
+                {{"WWW-Authenticate", "Basic realm=\"aqi\""}});
+        });
+    }
+
+    // The worst state to fail from: a page with a reading is on screen and still loading.
+    QVERIFY(showStillLoadingReading(u"上海"_qs, 150));
+    if (failure == u"refused")
+        form->setSearchHost(closedHost);
+    else if (failure == u"unresolved")
+        form->setSearchHost(UnresolvableHost);
+    lookup(u"北京"_qs);
+    // The failed load is reported like any other, and never reads the page it left on screen
+    // (a refused login reads the page the server sent with it).
+    QVERIFY(waitCompleted(1));
+    QCOMPARE(form->Memo1->toPlainText(), QString());
+    QCOMPARE(form->WebBrowser1->bodyText(), failure == u"login" ? u"请登录"_qs : QString());
+
+    // The page left on screen gets its remaining bytes and finishes: still no line.
+    for (const auto &socket : std::as_const(held))
+        if (socket)
+            socket->write(QByteArray(1000000, ' '));
+    QVERIFY(!waitUntil([&] { return !form->Memo1->toPlainText().isEmpty(); }, 1000));
+
+    form->setSearchHost(server->host());
+    answers.remove(wd);
+    pages.insert(wd, reading(u"北京"_qs, 44));
+    lookup(u"北京"_qs);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"北京空气质量指数： 44 良"_qs, 20000);
+}
+
+void TestCapture::lateEndOfAnAbandonedLoad()
+{
+    // 上海's page is on screen with its reading and still loading when 广州 is asked for; it
+    // finishes while 广州's page, which has no reading, is on its way.
+    serveSlowly(u"广州空气质量指数"_qs, 1200, PageServer::html(u"<p>暂无数据</p>"_qs));
+    QVERIFY(showStillLoadingReading(u"上海"_qs, 150));
+    lookup(u"广州"_qs);
+    for (const auto &socket : std::as_const(held))
+        if (socket)
+            socket->write(QByteArray(1000000, ' '));
+    QVERIFY(waitCompleted(1));
+    LUMORA_TRY_VERIFY(form->WebBrowser1->LocationURL().query().contains(u"广州"_qs), 20000);
+    QCOMPARE(form->Memo1->toPlainText(), QString());
+    QVERIFY(!waitUntil([&] { return !form->Memo1->toPlainText().isEmpty(); }, 1000));
+}
+
+void TestCapture::lookupsInQuickSuccession_data()
+{
+    QTest::addColumn<QStringList>("cities");
+    QTest::addColumn<int>("gap"); // milliseconds between presses; -1: in the same event-loop turn
+    QTest::newRow("two in one turn") << QStringList{u"北京"_qs, u"上海"_qs} << -1;
+    QTest::newRow("three in one turn") << QStringList{u"北京"_qs, u"上海"_qs, u"广州"_qs} << -1;
+    QTest::newRow("two 12 ms apart") << QStringList{u"北京"_qs, u"上海"_qs} << 12;
+    QTest::newRow("three 5 ms apart") << QStringList{u"北京"_qs, u"上海"_qs, u"广州"_qs} << 5;
+    QTest::newRow("same city 12 ms apart") << QStringList{u"北京"_qs, u"北京"_qs} << 12;
+    QTest::newRow("two 25 ms apart") << QStringList{u"北京"_qs, u"上海"_qs} << 25;
+}
+
+void TestCapture::lookupsInQuickSuccession()
+{
+    QFETCH(QStringList, cities);
+    QFETCH(int, gap);
+    const QHash<QString, int> index{{u"北京"_qs, 21}, {u"上海"_qs, 37}, {u"广州"_qs, 58}};
+    for (auto it = index.cbegin(); it != index.cend(); ++it)
+        pages.insert(it.key() + u"空气质量指数"_qs, reading(it.key(), it.value()));
+    // Start from a page that has been read and parked, as after an earlier lookup.
+    lookup(u"广州"_qs);
+    LUMORA_TRY_VERIFY(parked() && !form->WebBrowser1->isBusy(), 20000);
+
+    form->ComboBox_Url->setFocus();
+    for (int i = 0; i < cities.size(); ++i) {
+        if (i > 0 && gap >= 0) {
+            QElapsedTimer since;
+            since.start();
+            waitUntil([&] { return since.elapsed() >= gap; }, gap + 1000);
+        }
+        form->ComboBox_Url->setEditText(cities[i]);
+        if (i % 2 == 0)
+            QTest::mouseClick(form->Button3, Qt::LeftButton);
+        else
+            form->Button3->click();
+    }
+    // The last lookup ends with its line, and only with its line.
+    const QString expected = cities.last() + u"空气质量指数： %1 良"_qs.arg(index.value(cities.last()));
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), expected, 20000);
+    LUMORA_TRY_VERIFY(parked(), 20000);
+    QCOMPARE(form->Memo1->toPlainText(), expected);
+}
+
+void TestCapture::cityBoxChangedWhileLoading_data()
+{
+    QTest::addColumn<bool>("doubleClick");
+    QTest::newRow("another name typed") << false;
+    QTest::newRow("box emptied by a double click") << true;
+}
+
+void TestCapture::cityBoxChangedWhileLoading()
+{
+    QFETCH(bool, doubleClick);
+    serveSlowly(u"成都空气质量指数"_qs, 800, reading(u"成都"_qs, 35));
+    lookup(u"成都"_qs);
+    if (doubleClick) {
+        QLineEdit *edit = form->ComboBox_Url->lineEdit();
+        QTest::mouseDClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        QCOMPARE(form->ComboBox_Url->currentText(), QString());
+    } else {
+        form->ComboBox_Url->setEditText(u"别处"_qs);
+    }
+    // The line names the city that was searched for, not what the box shows now.
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"成都空气质量指数： 35 良"_qs, 20000);
+}
+
+void TestCapture::clearWhileLoading()
 {
     serveSlowly(u"成都空气质量指数"_qs, 800, reading(u"成都"_qs, 35));
     lookup(u"成都"_qs);
     form->Memo1->setPlainText(u"typed meanwhile"_qs);
     QTest::mouseClick(form->Button4, Qt::LeftButton);
     QVERIFY(form->Memo1->toPlainText().isEmpty());
-    // The line carries the city box's text when the page arrives, not when it was asked for.
-    form->ComboBox_Url->setEditText(u"别处"_qs);
-    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"别处空气质量指数： 35 良"_qs, 20000);
+    // 清空 leaves the browser alone: the reading still arrives.
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"成都空气质量指数： 35 良"_qs, 20000);
+}
+
+void TestCapture::newWindowFlagDecides()
+{
+    // The window always refuses; a handler connected after it has the last word here.
+    connect(form->WebBrowser1, &WebBrowser::NewWindow2, this, [](QObject *, bool *Cancel) { *Cancel = false; });
+    server->serve(u"/popup"_qs, PageServer::html(u"弹出"_qs));
+    pages.insert(u"杭州空气质量指数"_qs,
+        PageServer::html(u"<script>window.open('/popup');</script><p>空气质量指数： 33 优 数据来源：站</p>"_qs));
+    lookup(u"杭州"_qs);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"杭州空气质量指数： 33 优"_qs, 20000);
+    // Not cancelled: the page got its window, hidden like the page itself, and it loaded.
+    LUMORA_TRY_COMPARE(server->requestsFor(u"/popup"_qs).size(), 1, 20000);
 }
 
 void TestCapture::duplicateInOtherCaseIsNotAdded()

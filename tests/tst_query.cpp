@@ -17,6 +17,7 @@ private Q_SLOTS:
     void cleanup();
     void sendsSearchForCity_data();
     void sendsSearchForCity();
+    void emptyCityIsRefused_data();
     void emptyCityIsRefused();
     void enterBeforeAnyTyping();
     void enterAfterTyping_data();
@@ -52,16 +53,24 @@ void TestQuery::cleanup()
 
 void TestQuery::sendsSearchForCity_data()
 {
-    QTest::addColumn<QString>("city");
-    QTest::newRow("preset city") << u"北京"_qs;
-    QTest::newRow("only spaces") << u"   "_qs;
-    QTest::newRow("address characters") << u"a&b#c%d+e=f g"_qs;
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("city"); // what is searched for and names the line
+    QTest::newRow("preset city") << u"北京"_qs << u"北京"_qs;
+    QTest::newRow("address characters") << u"a&b#c%d+e=f g"_qs << u"a&b#c%d+e=f g"_qs;
+    QTest::newRow("spaces around") << u"  北京 "_qs << u"北京"_qs;
+    QTest::newRow("pasted with line breaks and tabs") << u"\t上海\n浦东 \r\n新区\n"_qs << u"上海 浦东 新区"_qs;
+    QTest::newRow("runs of spaces inside") << u"New   \t York"_qs << u"New York"_qs;
+    QTest::newRow("ideographic spaces") << u"\u3000广州\u3000\u3000天河"_qs << u"广州 天河"_qs;
 }
 
 void TestQuery::sendsSearchForCity()
 {
+    QFETCH(QString, typed);
     QFETCH(QString, city);
-    form->ComboBox_Url->setEditText(city);
+    server->serveSearch([](const QString &) {
+        return PageServer::html(u"<p>空气质量指数： 61 良</p><p>数据来源：站</p>"_qs);
+    });
+    form->ComboBox_Url->setEditText(typed);
     markResults();
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     QVERIFY(queryIssued());
@@ -69,18 +78,32 @@ void TestQuery::sendsSearchForCity()
     const PageServer::Request request = server->requestsFor(u"/s"_qs).first();
     QCOMPARE(request.query.queryItems().size(), 1);
     QCOMPARE(request.value(u"wd"_qs), city + u"空气质量指数"_qs);
+    // One reading, one line, named after the city searched for; the box keeps what was typed.
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), city + u"空气质量指数： 61 良"_qs, 20000);
+    QCOMPARE(form->Memo1->document()->blockCount(), 1);
+    QCOMPARE(form->ComboBox_Url->currentText(), typed);
+}
+
+void TestQuery::emptyCityIsRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("only spaces") << u"   "_qs;
+    QTest::newRow("only line breaks and tabs") << u"\n\t \r\n"_qs;
 }
 
 void TestQuery::emptyCityIsRefused()
 {
+    QFETCH(QString, typed);
     ModalBoxWatcher watcher;
-    form->ComboBox_Url->setEditText(QString());
+    form->ComboBox_Url->setEditText(typed);
     markResults();
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     QCOMPARE(watcher.boxes.size(), 1);
     QCOMPARE(watcher.boxes[0].caption, u"Ventaro"_qs);
     QCOMPARE(watcher.boxes[0].text, u"请输入城市名称."_qs);
     QCOMPARE(form->Memo1->toPlainText(), u"earlier"_qs);
+    QCOMPARE(form->ComboBox_Url->currentText(), typed);
     QVERIFY(!form->WebBrowser1->isBusy());
 }
 

@@ -2,6 +2,7 @@
 
 #include "AirQualityPassage.h"
 #include "Application.h"
+#include "CityName.h"
 #include "LightStyle.h"
 #include "LinkAddresses.h"
 #include "LumoraConfig.h"
@@ -21,7 +22,6 @@ QString ProductTitle;
 
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent)
-    , m_searchHost(QString::fromUtf16(LumoraConfig::SearchHost))
 {
     setupUi(this);
     m_aboutLabelWidth = Label1->width();
@@ -31,6 +31,7 @@ TForm1::TForm1(QWidget *parent)
     for (int px : {16, 24, 32, 48, 64, 72, 96, 128})
         icon.addFile(u":/icon/lumora-%1.png"_qs.arg(px), QSize(px, px));
     setWindowIcon(icon);
+    setSearchHost(QString::fromUtf16(LumoraConfig::SearchHost));
     setSiteHost(QString::fromUtf16(LumoraConfig::SiteHost));
 
     // The status bar's one panel; nothing is ever written to it.
@@ -54,6 +55,12 @@ TForm1::TForm1(QWidget *parent)
     FormCreate(this);
     centerOnScreen();
     Button1->setFocus();
+}
+
+void TForm1::setSearchHost(const QString &host)
+{
+    m_searchHost = host;
+    WebBrowser1->setSearchHost(host);
 }
 
 void TForm1::setSiteHost(const QString &host)
@@ -151,7 +158,10 @@ void TForm1::Image2Click(QObject *)
 
 void TForm1::Button3Click(QObject *)
 {
-    if (ComboBox_Url->currentText().isEmpty()) {
+    // The name is searched for and names the line as one line of text; the box keeps what the
+    // user typed.
+    const QString city = CityName::fromBoxText(ComboBox_Url->currentText());
+    if (city.isEmpty()) {
         QMessageBox box(
             QMessageBox::NoIcon, applicationTitle(), u"请输入城市名称."_qs, QMessageBox::Ok, this);
         box.exec();
@@ -159,7 +169,20 @@ void TForm1::Button3Click(QObject *)
     }
     Memo1->clear();
     WebBrowser1->Stop();
-    WebBrowser1->Navigate(LinkAddresses::search(m_searchHost, ComboBox_Url->currentText()));
+    m_lookupCity = city;
+    setLookupUnderWay(true);
+    WebBrowser1->Navigate(LinkAddresses::search(m_searchHost, city));
+    if (!WebBrowser1->isBusy())
+        setLookupUnderWay(false); // the browser could not start it
+}
+
+void TForm1::setLookupUnderWay(bool underWay)
+{
+    // The results area shows that a lookup is loading; the window stays usable meanwhile.
+    if (underWay)
+        Memo1->viewport()->setCursor(Qt::BusyCursor);
+    else
+        Memo1->viewport()->unsetCursor();
 }
 
 void TForm1::Button4Click(QObject *)
@@ -190,11 +213,12 @@ void TForm1::WebBrowser1StatusTextChange(QObject *, const QString &Text)
 {
     if (Text != WebBrowser::CompleteStatus)
         return;
+    setLookupUnderWay(false);
     const QString passage = AirQualityPassage::cut(WebBrowser1->bodyText());
     if (passage.isEmpty())
         return;
-    // The city as the box shows it now, not as it was when the query was issued.
-    const QString line = ResultLines::normalizedBreaks(QString(ComboBox_Url->currentText() + passage));
+    // The line names the city the reading was searched for, whatever the box shows by now.
+    const QString line = ResultLines::normalizedBreaks(QString(m_lookupCity + passage));
     if (ResultLines::holds(memoLines(), line))
         return;
     Memo1->appendPlainText(line);

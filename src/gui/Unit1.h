@@ -20,7 +20,7 @@ public:
     explicit TForm1(QWidget *parent = nullptr);
 
     QString searchHost() const { return m_searchHost; }
-    void setSearchHost(const QString &host) { m_searchHost = host; }
+    void setSearchHost(const QString &host);
     void setSiteHost(const QString &host);
 
     // Handlers, named after the control and the event.
@@ -42,10 +42,13 @@ protected:
 
 private:
     QStringList memoLines() const;
+    void setLookupUnderWay(bool underWay);
     void centerOnScreen();
 
     QString m_searchHost;
     QString m_siteHost;
+    // The city the current lookup searched for: its line is named after it.
+    QString m_lookupCity;
     bool m_engineStarted = false;
     int m_aboutLabelWidth = 0;
 };
