@@ -99,5 +99,25 @@ if [ -x "$exe" ]; then
         || fail "run path into the build tree: $(readelf -d "$exe" | grep -E 'RPATH|RUNPATH')"
 fi
 
+# The engine plugin: in the program's private library folder, standing on its own too, and the
+# installed program finds and loads it after its first paint (no display: the offscreen platform).
+engine=$(find "$prefix" -name 'liblumora_engine.so' -path '*/lumora/*' | head -n 1)
+if [ -z "$engine" ]; then
+    fail "the engine plugin (lumora/liblumora_engine.so) is not installed"
+else
+    ! ldd "$engine" | grep -q "not found" || fail "engine plugin: unresolved libraries"
+    ! ldd "$exe" | grep -q "libQt6WebEngine" || fail "the program links Qt WebEngine itself"
+    QT_QPA_PLATFORM=offscreen QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu "$exe" >/dev/null 2>&1 &
+    pid=$!
+    loaded=no
+    for _ in $(seq 1 100); do
+        grep -qF "$engine" "/proc/$pid/maps" 2>/dev/null && { loaded=yes; break; }
+        sleep 0.1
+    done
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    [ "$loaded" = yes ] || fail "the installed program did not load ${engine#"$prefix"/}"
+fi
+
 [ "$failures" -eq 0 ] || exit 1
 echo "install tree in order"
