@@ -1,8 +1,10 @@
 // Whole-program benchmarks of Lumora, each beside a reference measured in the same run:
-//   start-up to first paint        vs. a bare Qt Widgets window with the same style and fonts
-//   first lookup from a cold start vs. headless Chromium loading the same page (--dump-dom)
-//   later lookups                  vs. a plain HTTP fetch of the same page
-//   memory after 1 and N lookups   vs. headless Chromium's peak while loading the same page
+//   start-up to first paint         vs. a bare Qt Widgets window with the same style and fonts
+//   first lookup from a cold start  vs. headless Chromium loading the same page (--dump-dom)
+//   later lookups                   vs. a bare page of the same engine (bench_page) loading the
+//                                   same page, that page with jitless JavaScript, a plain fetch
+//   memory after 1 and N lookups    growth
+//   peak memory for one lookup      vs. the bare page program, process by process
 // The page comes from a server this program runs on 127.0.0.1; nothing leaves the machine.
 // Needs a display for the windows (bench/run starts one with xvfb-run).
 //
@@ -13,14 +15,18 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
-#include <numeric>
+#include <functional>
+#include <map>
 #include <optional>
 
 namespace {
@@ -71,16 +77,67 @@ QByteArray searchPage(const QString &term)
     return page.toUtf8();
 }
 
+// The V8 flags the program's engine runs with.
+const QString JitlessFlags = u"--js-flags=--jitless --no-expose-wasm"_qs;
+
+// One process of a tree at one moment.
+struct ProcessSample
+{
+    QString kind;
+    qint64 rssKiB = 0;
+    qint64 pssKiB = 0;
+};
+
+QByteArray readProc(qint64 pid, const char *file)
+{
+    QFile f(u"/proc/%1/%2"_qs.arg(pid).arg(QLatin1StringView(file)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+qint64 parentOf(qint64 pid)
+{
+    // "pid (comm) state ppid ...": the command may itself hold spaces and parentheses.
+    const QByteArray stat = readProc(pid, "stat");
+    return stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+}
+
+// What a process of a tree is: the program itself (the engine's browser side, with its GPU and
+// network threads, runs in it), or one of the engine's helpers by its --type. A zygote's
+// children keep the zygote's command line: the generic zygote's are renderers.
+QString processKind(qint64 pid, qint64 root)
+{
+    if (pid == root)
+        return u"program (browser)"_qs;
+    const auto typeOf = [](const QByteArray &cmdline) {
+        QString type = u"other"_qs, service;
+        for (const QByteArray &arg : cmdline.split('\0')) {
+            if (arg.startsWith("--type="))
+                type = QString::fromLatin1(arg.mid(7));
+            else if (arg.startsWith("--utility-sub-type=")) // network.mojom.NetworkService
+                service = QString::fromLatin1(arg.mid(19)).section(u'.', 0, 0);
+            else if (arg == "--no-zygote-sandbox")
+                service = u"unsandboxed"_qs;
+        }
+        return service.isEmpty() ? type : u"%1 (%2)"_qs.arg(type, service);
+    };
+    const QString type = typeOf(readProc(pid, "cmdline"));
+    const qint64 parent = parentOf(pid);
+    if (parent == root || !type.startsWith(u"zygote"))
+        return type;
+    return typeOf(readProc(parent, "cmdline")) == u"zygote"_qs ? u"renderer"_qs : u"zygote child"_qs;
+}
+
 struct Run
 {
     qint64 startNs = 0;
     qint64 endNs = 0;
     int exitCode = -1;
     QList<QByteArray> lines; // standard output
-    qint64 peakRssKiB = 0; // largest sum of RSS over the tree, sampled every 20 ms
+    // Sampled every 20 ms over the process tree: the largest sums, and each process at the
+    // moment the PSS sum was largest.
+    qint64 peakRssKiB = 0;
     qint64 peakPssKiB = 0;
-    QHash<qint64, qint64> lastHwmKiB; // per process, the peak RSS last seen
-    qint64 hwmKiB() const { return std::accumulate(lastHwmKiB.cbegin(), lastHwmKiB.cend(), qint64(0)); }
+    QList<ProcessSample> atPeak;
 
     double msTo(qint64 ns) const { return (ns - startNs) / 1e6; }
     // The monotonic time printed on the first line that starts with `key`.
@@ -99,6 +156,7 @@ struct Run
                 out.append(line.split(' ').value(1).toDouble());
         return out;
     }
+    // The numbers after "key first" on the line that starts so.
     QList<qint64> fields(const QByteArray &key, const QByteArray &first) const
     {
         for (const QByteArray &line : lines) {
@@ -114,12 +172,22 @@ struct Run
     }
 };
 
+// The environment every program here runs in: no engine flags from the caller's shell.
+QProcessEnvironment cleanEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(u"QTWEBENGINE_CHROMIUM_FLAGS"_qs);
+    return env;
+}
+
 // Starts a program, waits until it ends (or `timeoutMs` passes, and then kills it), keeping
-// what it printed; with `sample`, sums up the memory of its process tree every 20 ms.
-Run runProcess(const QString &program, const QStringList &args, bool sample, int timeoutMs = 120000)
+// what it printed; with `sample`, reads the memory of its process tree every 20 ms.
+Run runProcess(const QString &program, const QStringList &args, bool sample, int timeoutMs = 120000,
+    const QProcessEnvironment &env = cleanEnvironment())
 {
     Run run;
     QProcess process;
+    process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardErrorFile(QProcess::nullDevice());
     QEventLoop loop;
@@ -133,17 +201,21 @@ Run runProcess(const QString &program, const QStringList &args, bool sample, int
     });
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, &loop, [&] {
-        const qint64 pid = process.processId();
-        if (pid <= 0)
+        const qint64 root = process.processId();
+        if (root <= 0)
             return;
         qint64 rss = 0, pss = 0;
-        for (const ProcessTree::ProcessMemory &m : ProcessTree::perProcess(pid)) {
+        QList<ProcessSample> now;
+        for (const ProcessTree::ProcessMemory &m : ProcessTree::perProcess(root)) {
             rss += m.rssKiB;
             pss += m.pssKiB;
-            run.lastHwmKiB.insert(m.pid, m.hwmKiB);
+            now.append({processKind(m.pid, root), m.rssKiB, m.pssKiB});
         }
         run.peakRssKiB = qMax(run.peakRssKiB, rss);
-        run.peakPssKiB = qMax(run.peakPssKiB, pss);
+        if (pss > run.peakPssKiB) {
+            run.peakPssKiB = pss;
+            run.atPeak = now;
+        }
     });
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -184,16 +256,72 @@ QString verdict(bool met)
     return met ? u"met"_qs : u"NOT MET"_qs;
 }
 
-void row(const QString &what, const QString &lumora, const QString &reference, const QString &ratio,
-    const QString &goal)
+void row(const QString &what, const QString &lumora, const QString &reference = {}, const QString &ratio = {},
+    const QString &goal = {})
 {
-    std::printf("%-34s %-14s %-30s %-9s %s\n", qPrintable(what), qPrintable(lumora), qPrintable(reference),
+    std::printf("%-38s %-15s %-36s %-8s %s\n", qPrintable(what), qPrintable(lumora), qPrintable(reference),
         qPrintable(ratio), qPrintable(goal));
 }
 
 QString ms(double value)
 {
     return QString::number(value, 'f', value < 10 ? 2 : 0) + u" ms"_qs;
+}
+
+QString ratio(double value, double reference)
+{
+    return QString::number(value / reference, 'f', 2) + u"x"_qs;
+}
+
+QString percent(double value, double reference)
+{
+    const double p = 100 * (value - reference) / reference;
+    return u"%1%2 %"_qs.arg(p >= 0 ? u"+"_qs : QString()).arg(p, 0, 'f', 1);
+}
+
+QString loadAverage()
+{
+    QFile file(u"/proc/loadavg"_qs);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(u' ', 0, 2) : u"?"_qs;
+}
+
+// Per kind of process: how many, and the median over runs of their summed RSS and PSS at the
+// moment of the peak.
+struct KindCost
+{
+    QList<double> count, rss, pss;
+};
+using KindCosts = std::map<QString, KindCost>;
+
+void addKinds(KindCosts &costs, const Run &run, int runIndex)
+{
+    struct Sum
+    {
+        int count = 0;
+        qint64 rssKiB = 0, pssKiB = 0;
+    };
+    std::map<QString, Sum> sums;
+    for (const ProcessSample &p : run.atPeak) {
+        Sum &sum = sums[p.kind];
+        ++sum.count;
+        sum.rssKiB += p.rssKiB;
+        sum.pssKiB += p.pssKiB;
+    }
+    for (const auto &entry : sums)
+        costs[entry.first];
+    for (auto &[kind, cost] : costs) {
+        // A kind missing from a run counts as none in that run.
+        while (cost.count.size() < runIndex) {
+            cost.count << 0;
+            cost.rss << 0;
+            cost.pss << 0;
+        }
+        const auto it = sums.find(kind);
+        const Sum sum = it == sums.end() ? Sum{} : it->second;
+        cost.count << sum.count;
+        cost.rss << mib(sum.rssKiB);
+        cost.pss << mib(sum.pssKiB);
+    }
 }
 
 } // namespace
@@ -217,6 +345,7 @@ int main(int argc, char *argv[])
     const QString bare = dir + u"/bench_start_bare"_qs;
     const QString lumoraStart = dir + u"/bench_start_lumora"_qs;
     const QString lumoraLookups = dir + u"/bench_lookups"_qs;
+    const QString barePage = dir + u"/bench_page"_qs;
 
     PageServer server;
     server.serveSearch(searchPage);
@@ -224,7 +353,9 @@ int main(int argc, char *argv[])
     const QString pageUrl =
         u"http://%1/s?wd=%2"_qs.arg(server.host(), QString::fromLatin1(QUrl::toPercentEncoding(term)));
     const QByteArray page = searchPage(term);
-    std::printf("Page: %s, %.1f KB\n", qPrintable(pageUrl), page.size() / 1024.0);
+    const QString loadBefore = loadAverage();
+    std::printf("Page: %s, %.1f KB; load average %s\n", qPrintable(pageUrl), page.size() / 1024.0,
+        qPrintable(loadBefore));
     std::fflush(stdout);
 
     const auto failed = [](const QString &what, const Run &run) {
@@ -232,37 +363,38 @@ int main(int argc, char *argv[])
             run.lines.join(" | ").constData());
         return 1;
     };
+    QProcessEnvironment jitless = cleanEnvironment();
+    jitless.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_qs, JitlessFlags);
 
     // 1. Start-up: interleaved, the first round only warms the file cache.
-    QList<double> barePaint, lumoraPaint, eagerPaint, sharedGlPaint;
+    QList<double> barePaint, lumoraPaint, eagerPaint;
     QHash<QByteArray, QList<double>> bareStep, lumoraStep; // the time of each step, from process start
-    int helpersAtPaint = 0;
+    int helpersAtPaint = 0, helpersAtEagerPaint = 0;
     for (int r = 0; r <= runs; ++r) {
         const Run b = runProcess(bare, {}, false);
         const Run l = runProcess(lumoraStart, {}, false);
         const Run e = runProcess(lumoraStart, {u"--engine-first"_qs}, false);
-        const Run g = runProcess(bare, {u"--share-gl"_qs}, false);
         if (!b.stamp("paint"))
             return failed(u"bare window"_qs, b);
         if (!l.stamp("paint"))
             return failed(u"Lumora start-up"_qs, l);
         if (!e.stamp("paint"))
             return failed(u"Lumora start-up, engine first"_qs, e);
-        if (!g.stamp("paint"))
-            return failed(u"bare window with shared OpenGL contexts"_qs, g);
         if (r == 0)
             continue;
         barePaint << b.msTo(*b.stamp("paint"));
         lumoraPaint << l.msTo(*l.stamp("paint"));
         eagerPaint << e.msTo(*e.stamp("paint"));
-        sharedGlPaint << g.msTo(*g.stamp("paint"));
         for (const QByteArray step : {"main", "app", "window"}) {
             bareStep[step] << b.msTo(b.stamp(step).value_or(b.startNs));
             lumoraStep[step] << l.msTo(l.stamp(step).value_or(l.startNs));
         }
         // "paint <ns> children <n>"
-        helpersAtPaint =
-            qMax<int>(helpersAtPaint, l.fields("paint", QByteArray::number(*l.stamp("paint"))).value(1));
+        const auto children = [](const Run &run) {
+            return int(run.fields("paint", QByteArray::number(*run.stamp("paint"))).value(1));
+        };
+        helpersAtPaint = qMax(helpersAtPaint, children(l));
+        helpersAtEagerPaint = qMax(helpersAtEagerPaint, children(e));
     }
 
     // 2. First lookup from a cold start, beside headless Chromium with a fresh profile.
@@ -289,39 +421,91 @@ int main(int argc, char *argv[])
         chromiumFirst << (c.endNs - c.startNs) / 1e6;
     }
 
-    // 3 and 4. Memory for one page, both sampled the same way; then many lookups in one process.
-    QList<double> chromiumPeakRss, chromiumPeakPss, chromiumHwm, lumoraPeakRss1, lumoraPeakPss1, lumoraHwm1;
-    for (int r = 0; r < 3; ++r) {
-        const Run c = chromiumRun(true);
+    // 3. Peak memory for one lookup, each program sampled the same way, process by process. Lumora
+    // also runs with its engine's GPU side turned off, and with no OpenGL in the process at all:
+    // its page is never shown.
+    QProcessEnvironment noGpu = cleanEnvironment(), noGl = cleanEnvironment();
+    noGpu.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_qs, u"--disable-gpu"_qs);
+    noGl.insert(u"QT_XCB_GL_INTEGRATION"_qs, u"none"_qs);
+    QList<double> lumoraPeakPss, lumoraPeakRss, pagePeakPss, pagePeakRss, chromiumPeakPss, chromiumPeakRss;
+    QList<double> noGpuPeakPss, noGpuPeakRss, noGlPeakPss, noGlPeakRss;
+    KindCosts lumoraKinds, pageKinds;
+    QString engineFlags;
+    for (int r = 0; r < runs; ++r) {
         const Run l = runProcess(lumoraLookups, {server.host(), u"1"_qs}, true);
-        if (c.exitCode != 0 || l.exitCode != 0)
-            return failed(u"memory run"_qs, c.exitCode != 0 ? c : l);
-        chromiumPeakRss << mib(c.peakRssKiB);
+        const Run p = runProcess(barePage, {pageUrl, u"1"_qs}, true);
+        const Run c = chromiumRun(true);
+        const Run g = runProcess(lumoraLookups, {server.host(), u"1"_qs}, true, 120000, noGpu);
+        const Run n = runProcess(lumoraLookups, {server.host(), u"1"_qs}, true, 120000, noGl);
+        if (l.exitCode != 0)
+            return failed(u"Lumora, memory for one lookup"_qs, l);
+        if (p.exitCode != 0)
+            return failed(u"bare page, memory for one load"_qs, p);
+        if (c.exitCode != 0)
+            return failed(u"headless Chromium, memory"_qs, c);
+        if (g.exitCode != 0 || n.exitCode != 0)
+            return failed(u"Lumora without GPU or OpenGL"_qs, g.exitCode != 0 ? g : n);
+        lumoraPeakPss << mib(l.peakPssKiB);
+        lumoraPeakRss << mib(l.peakRssKiB);
+        pagePeakPss << mib(p.peakPssKiB);
+        pagePeakRss << mib(p.peakRssKiB);
         chromiumPeakPss << mib(c.peakPssKiB);
-        chromiumHwm << mib(c.hwmKiB());
-        lumoraPeakRss1 << mib(l.peakRssKiB);
-        lumoraPeakPss1 << mib(l.peakPssKiB);
-        lumoraHwm1 << mib(l.hwmKiB());
+        chromiumPeakRss << mib(c.peakRssKiB);
+        noGpuPeakPss << mib(g.peakPssKiB);
+        noGpuPeakRss << mib(g.peakRssKiB);
+        noGlPeakPss << mib(n.peakPssKiB);
+        noGlPeakRss << mib(n.peakRssKiB);
+        addKinds(lumoraKinds, l, r);
+        addKinds(pageKinds, p, r);
+        for (const QByteArray &line : l.lines)
+            if (line.startsWith("engine-flags"))
+                engineFlags = QString::fromUtf8(line.mid(12)).trimmed();
     }
-    const Run many =
-        runProcess(lumoraLookups, {server.host(), QString::number(lookups), u"30"_qs}, true, 600000);
-    if (many.exitCode != 0)
-        return failed(u"Lumora lookups"_qs, many);
-    const QList<double> later = many.values("lookup");
-    const QList<double> fetches = many.values("fetch");
-    const QList<qint64> after1 = many.fields("memory", "1");
-    const QList<qint64> afterN = many.fields("memory", QByteArray::number(lookups));
-    if (after1.size() < 4 || afterN.size() < 4)
-        return failed(u"Lumora lookups (memory)"_qs, many);
+
+    // 4. Later lookups in one process, N of each, in two rounds in opposite order so that a
+    // change in the machine's load meets all three alike.
+    QList<double> later, pageLater, jitlessLater, fetches;
+    QList<qint64> after1, afterN;
+    for (int round = 0; round < 2; ++round) {
+        const auto lumoraMany = [&] {
+            const Run l = runProcess(
+                lumoraLookups, {server.host(), QString::number(lookups), u"30"_qs}, false, 600000);
+            if (l.exitCode != 0)
+                return failed(u"Lumora lookups"_qs, l);
+            later << l.values("lookup");
+            fetches << l.values("fetch");
+            if (after1.isEmpty()) {
+                after1 = l.fields("memory", "1");
+                afterN = l.fields("memory", QByteArray::number(lookups));
+            }
+            return 0;
+        };
+        const auto pageMany = [&](const QProcessEnvironment &env, QList<double> &into) {
+            const Run p = runProcess(barePage, {pageUrl, QString::number(lookups)}, false, 600000, env);
+            if (p.exitCode != 0)
+                return failed(u"bare page loads"_qs, p);
+            into << p.values("lookup");
+            return 0;
+        };
+        const std::function<int()> order[] = {lumoraMany, [&] { return pageMany(cleanEnvironment(), pageLater); },
+            [&] { return pageMany(jitless, jitlessLater); }};
+        for (int i = 0; i < 3; ++i)
+            if (const int failure = order[round == 0 ? i : 2 - i]())
+                return failure;
+    }
+    if (after1.size() < 4 || afterN.size() < 4) {
+        std::fprintf(stderr, "Lumora lookups printed no memory\n");
+        return 1;
+    }
 
     // The table.
-    std::printf(
-        "\n%d runs of each (after one warm-up run), medians; %d lookups in one process.\n", runs, lookups);
+    std::printf("\n%d runs of each (after one warm-up run for times), medians; %d lookups in one process, "
+                "twice.\n",
+        runs, lookups);
     row(u"measure"_qs, u"Lumora"_qs, u"reference"_qs, u"ratio"_qs, u"goal"_qs);
-    std::printf("%s\n", QByteArray(120, '-').constData());
+    std::printf("%s\n", QByteArray(124, '-').constData());
     const double paint = median(lumoraPaint), barePaintMs = median(barePaint);
-    row(u"start-up to first paint"_qs, ms(paint), u"bare Qt window "_qs + ms(barePaintMs),
-        QString::number(paint / barePaintMs, 'f', 2) + u"x"_qs,
+    row(u"start-up to first paint"_qs, ms(paint), u"bare Qt window "_qs + ms(barePaintMs), ratio(paint, barePaintMs),
         u"<= 1.3x: "_qs + verdict(paint <= 1.3 * barePaintMs));
     // Where the time goes: each step's share of the medians.
     double lumoraBefore = 0, bareBefore = 0;
@@ -331,45 +515,78 @@ int main(int argc, char *argv[])
         const double l = step == QByteArray("paint") ? paint : median(lumoraStep.value(step));
         const double b = step == QByteArray("paint") ? barePaintMs : median(bareStep.value(step));
         row(QString::fromLatin1(label), ms(l - lumoraBefore), u"bare Qt window "_qs + ms(b - bareBefore),
-            QString::number((l - lumoraBefore) / (b - bareBefore), 'f', 2) + u"x"_qs, {});
+            ratio(l - lumoraBefore, b - bareBefore));
         lumoraBefore = l;
         bareBefore = b;
     }
-    row(u"  bare window, shared GL contexts"_qs, ms(median(sharedGlPaint)),
-        u"bare Qt window "_qs + ms(barePaintMs),
-        QString::number(median(sharedGlPaint) / barePaintMs, 'f', 2) + u"x"_qs, {});
     const double eager = median(eagerPaint);
-    row(u"  same, engine started before show"_qs, ms(eager), u"engine after first paint "_qs + ms(paint),
-        QString::number(eager / paint, 'f', 2) + u"x"_qs,
-        u"engine must not delay the paint: "_qs + verdict(helpersAtPaint == 0));
-    row(u"  engine helper processes at paint"_qs, QString::number(helpersAtPaint), {}, {}, {});
+    row(u"  same, engine loaded before show"_qs, ms(eager), u"engine after first paint "_qs + ms(paint),
+        ratio(eager, paint), u"engine must not delay the paint: "_qs + verdict(helpersAtPaint == 0));
+    row(u"  engine processes at first paint"_qs, QString::number(helpersAtPaint),
+        u"engine loaded before show: %1"_qs.arg(helpersAtEagerPaint));
+
     const double first = median(lumoraFirst), chromiumMs = median(chromiumFirst);
     row(u"first lookup, process start to line"_qs, ms(first), u"headless Chromium "_qs + ms(chromiumMs),
-        QString::number(first / chromiumMs, 'f', 2) + u"x"_qs, u"< 1x: "_qs + verdict(first < chromiumMs));
-    const double lookupMs = median(later), fetchMs = median(fetches);
+        ratio(first, chromiumMs), u"< 1x: "_qs + verdict(first < chromiumMs));
+
+    const double lookupMs = median(later), pageMs = median(pageLater), jitlessMs = median(jitlessLater);
     row(u"later lookups, click to line (%1)"_qs.arg(later.size()), ms(lookupMs),
-        u"plain HTTP fetch "_qs + ms(fetchMs), QString::number(lookupMs / fetchMs, 'f', 1) + u"x"_qs,
-        u"overhead "_qs + ms(lookupMs - fetchMs));
+        u"bare QWebEnginePage "_qs + ms(pageMs), ratio(lookupMs, pageMs),
+        u"<= 1.15x: "_qs + verdict(lookupMs <= 1.15 * pageMs));
+    row(u"  bare page, jitless JavaScript"_qs, ms(jitlessMs), u"bare page, JIT "_qs + ms(pageMs),
+        percent(jitlessMs, pageMs), u"cost <= 10 %: "_qs + verdict(jitlessMs <= 1.1 * pageMs));
+    row(u"  Lumora beside the jitless page"_qs, ms(lookupMs), u"bare page, jitless "_qs + ms(jitlessMs),
+        ratio(lookupMs, jitlessMs));
+    const double fetchMs = median(fetches);
+    row(u"  plain HTTP fetch of the page"_qs, ms(fetchMs), {}, {},
+        u"Lumora's lookup: fetch + "_qs + ms(lookupMs - fetchMs));
+
     const double rss1 = mib(after1.at(0)), rssN = mib(afterN.at(0));
     const double pss1 = mib(after1.at(2)), pssN = mib(afterN.at(2));
     row(u"memory after 1 lookup, RSS (PSS)"_qs, u"%1 (%2) MiB"_qs.arg(rss1, 0, 'f', 0).arg(pss1, 0, 'f', 0),
-        {}, {}, {});
+        u"%1 processes"_qs.arg(after1.at(3)));
     row(u"memory after %1 lookups, RSS (PSS)"_qs.arg(lookups),
         u"%1 (%2) MiB"_qs.arg(rssN, 0, 'f', 0).arg(pssN, 0, 'f', 0), u"after 1 lookup"_qs,
-        u"%1%2 %"_qs.arg(rssN >= rss1 ? u"+"_qs : QString()).arg(100 * (rssN - rss1) / rss1, 0, 'f', 1),
-        u"growth < 10 %: "_qs + verdict(rssN < 1.1 * rss1));
-    const double lumoraPeak = median(lumoraPeakRss1), chromiumPeak = median(chromiumPeakRss);
-    row(u"peak memory for one page, RSS sum"_qs, u"%1 MiB"_qs.arg(lumoraPeak, 0, 'f', 0),
-        u"headless Chromium %1 MiB"_qs.arg(chromiumPeak, 0, 'f', 0),
-        QString::number(lumoraPeak / chromiumPeak, 'f', 2) + u"x"_qs,
-        u"<= Chromium: "_qs + verdict(lumoraPeak <= chromiumPeak));
-    row(u"  same, PSS sum"_qs, u"%1 MiB"_qs.arg(median(lumoraPeakPss1), 0, 'f', 0),
-        u"headless Chromium %1 MiB"_qs.arg(median(chromiumPeakPss), 0, 'f', 0),
-        QString::number(median(lumoraPeakPss1) / median(chromiumPeakPss), 'f', 2) + u"x"_qs, {});
-    row(u"  same, sum of per-process peaks"_qs, u"%1 MiB"_qs.arg(median(lumoraHwm1), 0, 'f', 0),
-        u"headless Chromium %1 MiB"_qs.arg(median(chromiumHwm), 0, 'f', 0),
-        QString::number(median(lumoraHwm1) / median(chromiumHwm), 'f', 2) + u"x"_qs, {});
-    row(u"peak during %1 lookups, RSS sum"_qs.arg(lookups), u"%1 MiB"_qs.arg(mib(many.peakRssKiB), 0, 'f', 0),
-        {}, {}, {});
+        percent(rssN, rss1) + u" ("_qs + percent(pssN, pss1) + u')',
+        u"growth < 10 %: "_qs + verdict(rssN < 1.1 * rss1 && pssN < 1.1 * pss1));
+
+    const double peakPss = median(lumoraPeakPss), pagePss = median(pagePeakPss);
+    row(u"peak memory for one lookup, PSS sum"_qs, u"%1 MiB"_qs.arg(peakPss, 0, 'f', 0),
+        u"bare QWebEnginePage %1 MiB"_qs.arg(pagePss, 0, 'f', 0), ratio(peakPss, pagePss),
+        u"<= 1.1x: "_qs + verdict(peakPss <= 1.1 * pagePss));
+    row(u"  same, RSS sum"_qs, u"%1 MiB"_qs.arg(median(lumoraPeakRss), 0, 'f', 0),
+        u"bare QWebEnginePage %1 MiB"_qs.arg(median(pagePeakRss), 0, 'f', 0),
+        ratio(median(lumoraPeakRss), median(pagePeakRss)));
+    const auto peakCell = [](const QList<double> &pss, const QList<double> &rss) {
+        return u"%1 (%2) MiB"_qs.arg(median(pss), 0, 'f', 0).arg(median(rss), 0, 'f', 0);
+    };
+    row(u"  Lumora, engine with --disable-gpu"_qs, peakCell(noGpuPeakPss, noGpuPeakRss),
+        u"Lumora as it is, PSS (RSS)"_qs, ratio(median(noGpuPeakPss), peakPss));
+    row(u"  Lumora, no OpenGL in the process"_qs, peakCell(noGlPeakPss, noGlPeakRss),
+        u"Lumora as it is %1"_qs.arg(peakCell(lumoraPeakPss, lumoraPeakRss)), ratio(median(noGlPeakPss), peakPss));
+    row(u"  headless Chromium, PSS (RSS) sum"_qs,
+        u"%1 (%2) MiB"_qs.arg(median(chromiumPeakPss), 0, 'f', 0).arg(median(chromiumPeakRss), 0, 'f', 0));
+
+    // Process by process, at the moment of the peak.
+    std::printf("\nProcesses at the peak for one lookup (median count, RSS and PSS per kind):\n");
+    std::printf("%-38s %-36s %s\n", "kind", "Lumora", "bare QWebEnginePage");
+    KindCosts all = lumoraKinds;
+    for (const auto &[kind, cost] : pageKinds)
+        all[kind];
+    const auto cell = [](const KindCosts &costs, const QString &kind) {
+        const auto it = costs.find(kind);
+        if (it == costs.end() || median(it->second.count) == 0)
+            return u"-"_qs;
+        return u"%1 x, RSS %2 MiB, PSS %3 MiB"_qs.arg(median(it->second.count))
+            .arg(median(it->second.rss), 0, 'f', 0)
+            .arg(median(it->second.pss), 0, 'f', 0);
+    };
+    for (const auto &[kind, cost] : all)
+        std::printf("%-38s %-36s %s\n", qPrintable(kind), qPrintable(cell(lumoraKinds, kind)),
+            qPrintable(cell(pageKinds, kind)));
+    std::printf("Lumora's engine runs with %s.\n",
+        engineFlags.isEmpty() ? "no extra flags" : qPrintable(u"\"%1\""_qs.arg(engineFlags)));
+    std::printf("Load average before the run %s, after it %s (%d cores).\n", qPrintable(loadBefore),
+        qPrintable(loadAverage()), QThread::idealThreadCount());
     return 0;
 }

@@ -9,15 +9,16 @@
 //   line <monotonic ns of the first line>
 //   lookup <ms>                      (click to line, for every lookup after the first)
 //   memory <after lookups> <RSS KiB> <peak RSS KiB> <PSS KiB> <processes>   (after 1 and COUNT)
+//   engine-flags <the engine's extra command line, as the program has set it>
 //   fetch <ms>
 // and "error <text>" (exit code 1) when a line is not the one the page holds.
 #include "Application.h"
 #include "BenchClock.h"
-#include "LightStyle.h"
+#include "EngineLoader.h"
 #include "LinkAddresses.h"
 #include "ProcessTree.h"
+#include "Startup.h"
 #include "Unit1.h"
-#include "WebEngineSetup.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -108,6 +109,9 @@ private:
                          .arg(m.processes)
                          .toUtf8());
         }
+        // The engine's command line as the program has set it by now (V8 flags among them).
+        if (m_done == 1)
+            emitLine("engine-flags " + qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"));
         if (m_done < m_count)
             QTimer::singleShot(0, this, &Driver::lookup);
         else
@@ -156,10 +160,10 @@ int main(int argc, char *argv[])
     const int count = qMax(1, atoi(argv[2]));
     const int fetches = argc > 3 ? atoi(argv[3]) : 0;
 
-    prepareWebEngine();
     Application app(argc, argv);
-    applyStyle(app, u"Light"_qs);
-    app.setTitle(u"Ventaro"_qs);
+    setUpApplication(app);
+    // The driver is not beside the engine plugin, as the program is.
+    EngineLoader::addSearchDirectory(QStringLiteral(LUMORA_ENGINE_BUILD_DIR));
 
     TForm1 Form1;
     Form1.setSearchHost(host);

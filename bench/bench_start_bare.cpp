@@ -13,16 +13,11 @@
 #include <QWidget>
 
 #include <cstdio>
-#include <cstring>
 
 int main(int argc, char *argv[])
 {
     // Everything before this point is loading the program and its libraries.
     std::printf("main %lld\n", monotonicNs());
-    // With --share-gl, the one setting the program makes before its application object: shared
-    // OpenGL contexts, which the browser engine needs.
-    if (argc > 1 && std::strcmp(argv[1], "--share-gl") == 0)
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     std::printf("app %lld\n", monotonicNs());
     applyStyle(app, u"Light"_qs);

@@ -2,15 +2,15 @@
 // first paint. Prints the monotonic time once that paint is finished, with the number of
 // processes the program has started by then (the browser engine's helpers), and exits.
 //
-// With --engine-first the browser engine is started before the window is shown, to show what
-// starting it after the first paint saves.
+// With --engine-first the browser engine (its plugin, and with it Qt WebEngine) is loaded and
+// started before the window is shown, to show what loading it after the first paint saves.
 #include "Application.h"
 #include "BenchClock.h"
+#include "EngineLoader.h"
 #include "FirstPaint.h"
-#include "LightStyle.h"
 #include "ProcessTree.h"
+#include "Startup.h"
 #include "Unit1.h"
-#include "WebEngineSetup.h"
 
 #include <QTimer>
 
@@ -23,11 +23,12 @@ int main(int argc, char *argv[])
     std::printf("main %lld\n", monotonicNs());
     const bool engineFirst = argc > 1 && std::strcmp(argv[1], "--engine-first") == 0;
 
-    prepareWebEngine();
     Application app(argc, argv);
     std::printf("app %lld\n", monotonicNs());
-    applyStyle(app, u"Light"_qs);
-    app.setTitle(u"Ventaro"_qs);
+    setUpApplication(app);
+    app.quitOnTerminationSignals();
+    // The driver is not beside the engine plugin, as the program is.
+    EngineLoader::addSearchDirectory(QStringLiteral(LUMORA_ENGINE_BUILD_DIR));
 
     TForm1 Form1;
     std::printf("window %lld\n", monotonicNs());

@@ -1,0 +1,131 @@
+// The reference for lookups and memory: a bare page of the same engine in a program of its own,
+// nothing of Lumora. The page is never shown. It loads the search page, reads the body's text
+// with a script and goes back to the empty page, as the program's browser does, COUNT times.
+//
+//   bench_page URL COUNT
+//
+// Prints, one per line, in the form bench_lookups uses:
+//   line <monotonic ns at which the first page's text was read>
+//   lookup <ms>                      (load to text, for every load after the first)
+//   memory <after loads> <RSS KiB> <peak RSS KiB> <PSS KiB> <processes>   (after 1 and COUNT)
+// and "error <text>" (exit code 1) when the text lacks the reading.
+//
+// The engine's command line comes from QTWEBENGINE_CHROMIUM_FLAGS, so that bench_app can run
+// the same reference with other engine flags.
+#include "BenchClock.h"
+#include "ProcessTree.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <unistd.h>
+
+namespace {
+
+void emitLine(const QByteArray &line)
+{
+    std::fputs(line.constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+class Driver : public QObject
+{
+public:
+    Driver(const QUrl &url, int count)
+        : m_url(url)
+        , m_count(count)
+        , m_page(&m_profile)
+    {
+        connect(&m_page, &QWebEnginePage::loadFinished, this, &Driver::loaded);
+    }
+
+    void start() { load(); }
+
+private:
+    enum class State { LoadingPage, ReadingText, Parking };
+
+    void load()
+    {
+        m_state = State::LoadingPage;
+        m_started = monotonicNs();
+        m_page.load(m_url);
+    }
+
+    void loaded(bool ok)
+    {
+        if (m_state == State::Parking) {
+            ++m_done;
+            if (m_done == 1 || m_done == m_count) {
+                const ProcessTree::Memory m = ProcessTree::memory(QCoreApplication::applicationPid());
+                emitLine(QStringLiteral("memory %1 %2 %3 %4 %5")
+                             .arg(m_done)
+                             .arg(m.rssKiB)
+                             .arg(m.hwmKiB)
+                             .arg(m.pssKiB)
+                             .arg(m.processes)
+                             .toUtf8());
+            }
+            if (m_done < m_count)
+                QTimer::singleShot(0, this, &Driver::load);
+            else
+                QCoreApplication::quit();
+            return;
+        }
+        if (m_state != State::LoadingPage)
+            return;
+        if (!ok)
+            return fail("the page did not load");
+        m_state = State::ReadingText;
+        m_page.runJavaScript(u"document.body.innerText"_qs, [this](const QVariant &text) {
+            const qint64 now = monotonicNs();
+            if (!text.toString().contains(u"数据来源"_qs))
+                return fail("no reading in the text");
+            if (m_done == 0)
+                emitLine("line " + QByteArray::number(now));
+            else
+                emitLine("lookup " + QByteArray::number((now - m_started) / 1e6, 'f', 3));
+            // Back to the empty page between loads, as the program does; not timed.
+            m_state = State::Parking;
+            m_page.load(QUrl(u"about:blank"_qs));
+        });
+    }
+
+    void fail(const char *why)
+    {
+        emitLine(QByteArray("error ") + why);
+        QCoreApplication::exit(1);
+    }
+
+    QUrl m_url;
+    int m_count;
+    State m_state = State::LoadingPage;
+    int m_done = 0;
+    qint64 m_started = 0;
+    // No storage name: in memory only, as the program's profile. Must outlive the page.
+    QWebEngineProfile m_profile;
+    QWebEnginePage m_page;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s URL COUNT\n", argv[0]);
+        return 2;
+    }
+    // The engine's sandbox cannot run as root.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QApplication app(argc, argv);
+    Driver driver(QUrl(QString::fromLocal8Bit(argv[1])), qMax(1, std::atoi(argv[2])));
+    driver.start();
+    return app.exec();
+}
