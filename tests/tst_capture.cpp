@@ -39,6 +39,7 @@ private Q_SLOTS:
     void cityBoxChangedWhileLoading();
     void clearWhileLoading();
     void newWindowFlagDecides();
+    void lookupBeforeTheEngineHasLoaded();
     void duplicateInOtherCaseIsNotAdded();
 
 private:
@@ -500,6 +501,17 @@ void TestCapture::newWindowFlagDecides()
     LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"杭州空气质量指数： 33 优"_qs, 20000);
     // Not cancelled: the page got its window, hidden like the page itself, and it loaded.
     LUMORA_TRY_COMPARE(server->requestsFor(u"/popup"_qs).size(), 1, 20000);
+}
+
+void TestCapture::lookupBeforeTheEngineHasLoaded()
+{
+    // A window that has never painted has not loaded its engine yet: the lookup loads it.
+    TForm1 unpainted;
+    unpainted.setSearchHost(server->host());
+    pages.insert(u"西安空气质量指数"_qs, reading(u"西安"_qs, 73));
+    unpainted.ComboBox_Url->setEditText(u"西安"_qs);
+    unpainted.Button3->click();
+    LUMORA_TRY_COMPARE(unpainted.Memo1->toPlainText(), u"西安空气质量指数： 73 良"_qs, 20000);
 }
 
 void TestCapture::duplicateInOtherCaseIsNotAdded()
