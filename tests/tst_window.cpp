@@ -1,9 +1,12 @@
 #include "GuiTestHelpers.h"
 #include "Unit1.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTabBar>
 
 class TestWindow : public QObject
 {
@@ -11,8 +14,8 @@ class TestWindow : public QObject
 
 private Q_SLOTS:
     void firstShow();
-    void geometry_data();
-    void geometry();
+    void everythingShownWhole_data();
+    void everythingShownWhole();
     void fixedSizeAndCentred();
     void hiddenControlsNeverSeen();
     void chineseTextHasGlyphs();
@@ -69,38 +72,79 @@ void TestWindow::firstShow()
     QVERIFY(b2 >= 0 && b2 < tabs1 && tabs1 < city && city < b3 && b3 < memo && memo < b4);
 }
 
-void TestWindow::geometry_data()
+// Where a widget is, in the window's coordinates.
+static QRect inWindow(const QWidget *window, const QWidget *widget)
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("rect");
-    QTest::newRow("StatusBar1") << u"StatusBar1"_qs << QRect(0, 335, 390, 19);
-    QTest::newRow("Button1") << u"Button1"_qs << QRect(294, 303, 75, 25);
-    QTest::newRow("Button2") << u"Button2"_qs << QRect(213, 303, 75, 25);
-    QTest::newRow("PageControl1") << u"PageControl1"_qs << QRect(0, 0, 390, 297);
-    QTest::newRow("GroupBox2") << u"GroupBox2"_qs << QRect(0, 0, 382, 249);
-    QTest::newRow("Label2") << u"Label2"_qs << QRect(16, 21, 52, 19);
-    QTest::newRow("ComboBox_Url") << u"ComboBox_Url"_qs << QRect(74, 18, 147, 27);
-    QTest::newRow("Button3") << u"Button3"_qs << QRect(242, 19, 58, 25);
-    QTest::newRow("Memo1") << u"Memo1"_qs << QRect(7, 51, 362, 191);
-    QTest::newRow("Button4") << u"Button4"_qs << QRect(306, 19, 59, 25);
-    QTest::newRow("Image2") << u"Image2"_qs << QRect(57, 15, 265, 237);
-    QTest::newRow("Label1") << u"Label1"_qs << QRect(139, 104, 95, 19);
-    QTest::newRow("Edit_SoftVer") << u"Edit_SoftVer"_qs << QRect(70, 299, 121, 27);
-    QTest::newRow("GroupBox1") << u"GroupBox1"_qs << QRect(442, 392, 334, 225);
-    QTest::newRow("WebBrowser1") << u"WebBrowser1"_qs << QRect(9, 32, 300, 150);
+    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
 }
 
-void TestWindow::geometry()
+// The part of a widget that the widgets holding it leave to be seen.
+static QRect shownPart(const QWidget *window, const QWidget *widget)
 {
-    QFETCH(QString, name);
-    QFETCH(QRect, rect);
+    QRect shown = inWindow(window, widget) & window->rect();
+    for (const QWidget *holder = widget->parentWidget(); holder && holder != window;
+         holder = holder->parentWidget())
+        shown &= inWindow(window, holder);
+    return shown;
+}
+
+void TestWindow::everythingShownWhole_data()
+{
+    // Each tab, with what the user sees on it besides the tabs, the two buttons below them and
+    // the status bar.
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("controls");
+    QTest::newRow("空气质量查询") << 0
+                                  << QStringList{u"Label2"_qs, u"ComboBox_Url"_qs, u"Button3"_qs,
+                                         u"Button4"_qs, u"Memo1"_qs};
+    QTest::newRow("空气质量标准") << 1 << QStringList{u"Image1"_qs};
+    QTest::newRow("空气净化器") << 2 << QStringList{u"Image2"_qs};
+    QTest::newRow("关于") << 3 << QStringList{u"Label1"_qs};
+}
+
+void TestWindow::everythingShownWhole()
+{
+    QFETCH(int, tab);
+    QFETCH(QStringList, controls);
     TForm1 form;
-    form.setSiteHost(u"a.test"_qs); // the about label widens for a long host
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    const auto *widget = form.findChild<QWidget *>(name);
-    QVERIFY(widget);
-    QCOMPARE(widget->geometry(), rect);
+    // A page that comes to the front is laid out as it is shown.
+    form.PageControl1->setCurrentIndex(tab);
+
+    QTabBar *tabs = form.PageControl1->tabBar();
+    QList<QWidget *> seen{tabs, form.Button2, form.Button1, form.StatusBar1};
+    for (const QString &name : std::as_const(controls)) {
+        auto *w = form.findChild<QWidget *>(name);
+        QVERIFY(w);
+        seen << w;
+    }
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        const QWidget *w = seen.at(i);
+        const QString name = w->objectName();
+        // Shown whole: not cut off by the window or by what holds it, clear of every other
+        // control, its text not cut off either.
+        QVERIFY2(w->isVisible(), qPrintable(name));
+        const QRect r = inWindow(&form, w);
+        QVERIFY2(shownPart(&form, w) == r, qPrintable(name));
+        for (qsizetype j = i + 1; j < seen.size(); ++j)
+            QVERIFY2(!r.intersects(inWindow(&form, seen.at(j))),
+                qPrintable(name + u" overlaps "_qs + seen.at(j)->objectName()));
+        QString text;
+        if (const auto *button = qobject_cast<const QAbstractButton *>(w))
+            text = button->text();
+        else if (const auto *label = qobject_cast<const QLabel *>(w))
+            text = label->text();
+        QVERIFY2(w->fontMetrics().horizontalAdvance(text) <= w->contentsRect().width(), qPrintable(text));
+    }
+    // All four tabs fit beside each other, each with its whole title.
+    for (int i = 0; i < tabs->count(); ++i) {
+        QVERIFY2(tabs->rect().contains(tabs->tabRect(i)), qPrintable(tabs->tabText(i)));
+        QVERIFY(tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) <= tabs->tabRect(i).width());
+    }
+    // The status bar runs along the whole bottom edge.
+    QCOMPARE(inWindow(&form, form.StatusBar1).bottom(), form.rect().bottom());
+    QCOMPARE(form.StatusBar1->width(), form.width());
 }
 
 void TestWindow::fixedSizeAndCentred()
