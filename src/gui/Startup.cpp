@@ -1,10 +1,27 @@
 #include "Startup.h"
 
+#include "Accessibility.h"
 #include "Application.h"
 #include "LightStyle.h"
 
+#include <QLibraryInfo>
+#include <QTranslator>
+
+bool installQtChinese(QCoreApplication &app, const QString &folder)
+{
+    auto *translator = new QTranslator(&app);
+    if (!translator->load(u"qtbase_zh_CN"_qs, folder)) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
 void setUpApplication(Application &app)
 {
+    // Every text of the window is Chinese; so are the ones Qt writes itself.
+    installQtChinese(app, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    installAccessibility();
     applyStyle(app, u"Light"_qs);
     app.setTitle(u"Ventaro"_qs);
 }

@@ -1,7 +1,16 @@
 #pragma once
 
-class Application;
+#include <QString>
 
-// Sets the application object up as the program starts it: the "Light" style and the
-// application title. The program, its tests and its benchmarks all start this way.
+class Application;
+class QCoreApplication;
+
+// Sets the application object up as the program starts it: the "Light" style, the application
+// title, Qt's own texts in Simplified Chinese and what screen readers are told. The program, its
+// tests and its benchmarks all start this way.
 void setUpApplication(Application &app);
+
+// Installs Qt's own Simplified Chinese texts (standard buttons, the edit boxes' context menus)
+// from the folder, whatever the system's language. False, leaving Qt's English texts, when the
+// translation is not there.
+bool installQtChinese(QCoreApplication &app, const QString &folder);

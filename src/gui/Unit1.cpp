@@ -6,6 +6,7 @@
 #include "LightStyle.h"
 #include "LinkAddresses.h"
 #include "LumoraConfig.h"
+#include "ProgramIcon.h"
 #include "ResultLines.h"
 #include "ShellOpen.h"
 
@@ -27,10 +28,7 @@ TForm1::TForm1(QWidget *parent)
     m_aboutLabelWidth = Label1->width();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    QIcon icon;
-    for (int px : {16, 24, 32, 48, 64, 72, 96, 128})
-        icon.addFile(u":/icon/lumora-%1.png"_qs.arg(px), QSize(px, px));
-    setWindowIcon(icon);
+    setWindowIcon(programIcon());
     setSearchHost(QString::fromUtf16(LumoraConfig::SearchHost));
     setSiteHost(QString::fromUtf16(LumoraConfig::SiteHost));
 
@@ -40,6 +38,8 @@ TForm1::TForm1(QWidget *parent)
     panel->setFrameShape(QFrame::NoFrame);
     StatusBar1->addWidget(panel);
     Memo1->setFont(designFont(16));
+    // Screen readers also reach the edit field inside the city box; it carries the box's name.
+    ComboBox_Url->lineEdit()->setAccessibleName(ComboBox_Url->accessibleName());
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });

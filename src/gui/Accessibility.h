@@ -1,0 +1,9 @@
+#pragma once
+
+// What screen readers are told about Lumora's own widgets, beyond what Qt says of its own:
+// - the window is a frame named by its title; a child widget with the dynamic property
+//   "accessibilityHidden" set (the hidden browser's frame) is left out of the accessibility tree
+//   together with everything in it;
+// - an ImageBox that takes the focus is a link that can be pressed, any other one a picture.
+// Installed once, before the first window is made.
+void installAccessibility();
