@@ -107,16 +107,20 @@ void TestCapture::cleanup()
 bool TestCapture::showStillLoadingReading(const QString &city, int index)
 {
     const QString wd = city + u"空气质量指数"_qs;
-    answers.insert(wd, [this, city, index](const PageServer::Request &, QTcpSocket *socket) {
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
-                      "Content-Length: 1000000\r\n\r\n" +
-            reading(city, index));
+    // The page itself is all there; a frame in it never finishes, so the page keeps loading
+    // until it is stopped, and is complete from then on.
+    server->handle(u"/frame"_qs, [this](const PageServer::Request &, QTcpSocket *socket) {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n<p>");
         held << socket;
     });
+    answers.insert(wd, [city, index](const PageServer::Request &, QTcpSocket *socket) {
+        PageServer::reply(socket, 200, "text/html; charset=utf-8",
+            reading(city, index).replace("</body>", "<iframe src=\"/frame\"></iframe></body>"));
+    });
     lookup(city);
-    return waitUntil([&] {
-        return QUrlQuery(form->WebBrowser1->LocationURL()).queryItemValue(u"wd"_qs, QUrl::FullyDecoded) == wd;
-    }, 20000);
+    // The frame is asked for once the page has been read up to its end, reading and all.
+    return waitUntil([&] { return !held.isEmpty(); }, 20000) &&
+        QUrlQuery(form->WebBrowser1->LocationURL()).queryItemValue(u"wd"_qs, QUrl::FullyDecoded) == wd;
 }
 
 void TestCapture::lookup(const QString &city)
@@ -384,10 +388,7 @@ void TestCapture::failedLoadAfterAPageWithAReading()
     QCOMPARE(form->Memo1->toPlainText(), QString());
     QCOMPARE(form->WebBrowser1->bodyText(), failure == u"login" ? u"请登录"_qs : QString());
 
-    // The page left on screen gets its remaining bytes and finishes: still no line.
-    for (const auto &socket : std::as_const(held))
-        if (socket)
-            socket->write(QByteArray(1000000, ' '));
+    // The page left on screen has finished by now (stopping it ended its frame): still no line.
     QVERIFY(!waitUntil([&] { return !form->Memo1->toPlainText().isEmpty(); }, 1000));
 
     form->setSearchHost(server->host());
@@ -399,17 +400,18 @@ void TestCapture::failedLoadAfterAPageWithAReading()
 
 void TestCapture::lateEndOfAnAbandonedLoad()
 {
-    // 上海's page is on screen with its reading and still loading when 广州 is asked for; it
-    // finishes while 广州's page, which has no reading, is on its way.
-    serveSlowly(u"广州空气质量指数"_qs, 1200, PageServer::html(u"<p>暂无数据</p>"_qs));
+    // 上海's page is on screen with its reading and still loading when 广州 is asked for; its
+    // load ends, and the page is complete, while 广州's page, which has no reading, is on its way.
+    answers.insert(u"广州空气质量指数"_qs, [](const PageServer::Request &, QTcpSocket *socket) {
+        QTimer::singleShot(1200, socket, [socket] {
+            PageServer::reply(socket, 200, "text/html; charset=utf-8", PageServer::html(u"<p>暂无数据</p>"_qs));
+        });
+    });
     QVERIFY(showStillLoadingReading(u"上海"_qs, 150));
     lookup(u"广州"_qs);
-    for (const auto &socket : std::as_const(held))
-        if (socket)
-            socket->write(QByteArray(1000000, ' '));
     QVERIFY(waitCompleted(1));
-    LUMORA_TRY_VERIFY(form->WebBrowser1->LocationURL().query().contains(u"广州"_qs), 20000);
     QCOMPARE(form->Memo1->toPlainText(), QString());
+    LUMORA_TRY_VERIFY(form->WebBrowser1->LocationURL().query().contains(u"广州"_qs), 20000);
     QVERIFY(!waitUntil([&] { return !form->Memo1->toPlainText().isEmpty(); }, 1000));
 }
 
