@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -48,7 +49,18 @@ private:
     static QByteArray goodPage(int lookup, const QString &extraBody = {});
     void answer(const PageServer::Request &request, QTcpSocket *socket);
     void pollWindows();
-    ProcessTree::Memory memoryNow() const { return ProcessTree::memory(QCoreApplication::applicationPid()); }
+    void watchRenderers();
+    // The memory of the program and its engine processes. Their anonymous memory (heaps,
+    // stacks) is their own; the rest of PSS is their share of library pages, which changes with
+    // whatever else on the machine maps the same libraries.
+    struct Footprint
+    {
+        ProcessTree::Memory all;
+        qint64 anonKiB = 0;
+        qint64 programPssKiB = 0; // the program's own process, with the engine's browser side
+        qint64 programAnonKiB = 0;
+    };
+    static Footprint memoryNow();
 
     PageServer *server = nullptr;
     TForm1 *form = nullptr;
@@ -62,6 +74,32 @@ private:
     QByteArray hugeFiller;
     QList<QPointer<QTcpSocket>> held; // sockets of pages that never finish
 };
+
+TestSoak::Footprint TestSoak::memoryNow()
+{
+    const qint64 program = QCoreApplication::applicationPid();
+    Footprint f;
+    f.all = ProcessTree::memory(program);
+    for (const qint64 pid : ProcessTree::members(program)) {
+        QFile rollup(u"/proc/%1/smaps_rollup"_qs.arg(pid));
+        if (!rollup.open(QIODevice::ReadOnly))
+            continue;
+        qint64 pss = 0, anon = 0;
+        for (const QByteArray &line : rollup.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.value(0) == "Pss:")
+                pss = fields.value(1).toLongLong();
+            else if (fields.value(0) == "Pss_Anon:")
+                anon = fields.value(1).toLongLong();
+        }
+        f.anonKiB += anon;
+        if (pid == program) {
+            f.programPssKiB = pss;
+            f.programAnonKiB = anon;
+        }
+    }
+    return f;
+}
 
 // 64 KiB of random bytes, the same for the same seed.
 static QByteArray randomBytes(int seed)
@@ -178,6 +216,24 @@ void TestSoak::pollWindows()
         ++extraWindowsSeen;
     if (QApplication::activeModalWidget())
         ++modalSeen;
+    watchRenderers();
+}
+
+void TestSoak::watchRenderers()
+{
+    // The engine's pages are children of the hidden browser. It starts over in a new page (and
+    // renderer) after a very large page or a hung one, so new pages are looked for all along.
+    const QList<QWebEnginePage *> pages = form->WebBrowser1->findChildren<QWebEnginePage *>();
+    for (QWebEnginePage *page : pages) {
+        if (page->property("soakWatched").toBool())
+            continue;
+        page->setProperty("soakWatched", true);
+        connect(page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+                qWarning() << "renderer ended:" << status << code;
+                ++rendererEnds;
+            });
+    }
 }
 
 void TestSoak::initTestCase()
@@ -204,15 +260,9 @@ void TestSoak::initTestCase()
     boxes = new ModalBoxWatcher;
     connect(&windowPoll, &QTimer::timeout, this, &TestSoak::pollWindows);
     windowPoll.start(20);
-    // The engine's page is a child of the hidden browser once the engine is there.
     QVERIFY(form->WebBrowser1->warmUp());
-    auto *page = form->WebBrowser1->findChild<QWebEnginePage *>();
-    QVERIFY(page);
-    connect(page, &QWebEnginePage::renderProcessTerminated, this,
-        [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
-            qWarning() << "renderer ended:" << status << code;
-            ++rendererEnds;
-        });
+    QVERIFY(form->WebBrowser1->findChild<QWebEnginePage *>());
+    watchRenderers();
 }
 
 void TestSoak::cleanupTestCase()
@@ -243,11 +293,13 @@ void TestSoak::lookups()
     QStringList faults;
     int linesSeen = 0;
     int expectedLines = 0;
-    ProcessTree::Memory first, warm;
-    // Memory is taken after good lookups only, with the browser parked: after the first; after
-    // the first round of every kind but the huge page (which the engine takes a while to give
-    // back); and at the end, after some more good lookups.
+    Footprint first, warm, afterHuge, nextAfterHuge;
+    // Memory is taken with the browser parked after a page with a reading: after the first;
+    // after the first huge page and at the good lookup that follows it, by when the engine must
+    // have given the huge page's memory back; after the first round of every kind; and at the
+    // end, after some more good lookups.
     constexpr int WarmAfter = 16;
+    int firstHuge = -1;
     QElapsedTimer clock;
     clock.start();
     QHash<int, qint64> slowest, total, lookupsOf; // by kind: longest and all lookups' time (ms), lookups
@@ -301,6 +353,12 @@ void TestSoak::lookups()
             first = memoryNow();
         if (i == WarmAfter)
             warm = memoryNow();
+        if (kind == Huge && firstHuge < 0) {
+            firstHuge = i;
+            afterHuge = memoryNow();
+        } else if (kind == Good && firstHuge >= 0 && nextAfterHuge.all.processes == 0) {
+            nextAfterHuge = memoryNow();
+        }
     }
     for (const auto &socket : std::as_const(held))
         if (socket)
@@ -312,7 +370,7 @@ void TestSoak::lookups()
         QTest::mouseClick(form->Button3, Qt::LeftButton);
         QVERIFY(waitUntil([&] { return form->Memo1->toPlainText() == expectedLine(i) && parked(); }, Ends));
     }
-    const ProcessTree::Memory end = memoryNow();
+    const Footprint end = memoryNow();
 
     qInfo("%d lookups in %.1f s: %d pages with a reading, %d without", count, clock.elapsed() / 1000.0,
         expectedLines, count - expectedLines);
@@ -324,15 +382,24 @@ void TestSoak::lookups()
         qInfo("%-13s pages: %4lld lookups, %6.0f ms on average, %6lld ms at most",
             qPrintable(kindName(Kind(k))), lookupsOf.value(k),
             double(total.value(k)) / qMax(1LL, lookupsOf.value(k)), slowest.value(k));
-    const auto show = [](const char *when, const ProcessTree::Memory &m) {
-        qInfo("memory %-24s RSS %7.1f MiB, PSS %7.1f MiB in %d processes", when, m.rssKiB / 1024.0,
-            m.pssKiB / 1024.0, m.processes);
+    const auto show = [](const char *when, const Footprint &m) {
+        qInfo("memory %-27s RSS %6.1f MiB, PSS %6.1f MiB (anonymous %6.1f) in %d processes; the program "
+              "itself PSS %6.1f MiB (anonymous %6.1f)",
+            when, m.all.rssKiB / 1024.0, m.all.pssKiB / 1024.0, m.anonKiB / 1024.0, m.all.processes,
+            m.programPssKiB / 1024.0, m.programAnonKiB / 1024.0);
     };
+    const auto change = [](qint64 to, qint64 from) { return 100.0 * (to - from) / from; };
     show("after the first lookup:", first);
+    show("after the first huge page:", afterHuge);
+    show("at the next lookup after it:", nextAfterHuge);
+    qInfo("the next lookup after a huge page beside the first lookup: %+.1f %% PSS, %+.1f %% anonymous "
+          "(at most +15 %%)",
+        change(nextAfterHuge.all.pssKiB, first.all.pssKiB), change(nextAfterHuge.anonKiB, first.anonKiB));
     show(qPrintable(u"after %1 lookups:"_qs.arg(WarmAfter + 1)), warm);
     show("at the end:", end);
-    qInfo("growth from lookup %d to the end: %+.1f %% RSS, %+.1f %% PSS", WarmAfter + 1,
-        100.0 * (end.rssKiB - warm.rssKiB) / warm.rssKiB, 100.0 * (end.pssKiB - warm.pssKiB) / warm.pssKiB);
+    qInfo("growth from lookup %d to the end: %+.1f %% RSS, %+.1f %% PSS, %+.1f %% anonymous", WarmAfter + 1,
+        change(end.all.rssKiB, warm.all.rssKiB), change(end.all.pssKiB, warm.all.pssKiB),
+        change(end.anonKiB, warm.anonKiB));
 
     for (const QString &fault : std::as_const(faults))
         qWarning().noquote() << fault;
@@ -343,8 +410,17 @@ void TestSoak::lookups()
     QCOMPARE(extraWindowsSeen, 0);
     QCOMPARE(rendererEnds, 0);
     QCOMPARE(visibleTopLevelWindows(), 1);
+    // Memory is judged by what the processes hold of their own, which other programs that run
+    // meanwhile do not change. A very large page's memory is given back by the next lookup.
+    QVERIFY(firstHuge >= 0 && nextAfterHuge.all.processes > 0);
+    // The renderer goes with the huge page, but the program's own process keeps the heap that
+    // the page's text took there: once glibc has freed one large block it raises its mmap
+    // threshold, later large blocks come from the heap, and that heap is not given back. Pinning
+    // the threshold (mallopt(M_MMAP_THRESHOLD, 1 MiB)) where the engine is set up gives it back.
+    QEXPECT_FAIL("", "the program's process keeps the heap a huge page's text took", Continue);
+    QVERIFY2(nextAfterHuge.anonKiB <= first.anonKiB * 115 / 100, "a huge page's memory is kept after it");
     // Flat: what the first round of pages left behind may stay, but it must not keep growing.
-    QVERIFY2(end.pssKiB < warm.pssKiB * 11 / 10 + 32 * 1024, "memory grows from lookup to lookup");
+    QVERIFY2(end.anonKiB < warm.anonKiB * 11 / 10 + 32 * 1024, "memory grows from lookup to lookup");
 }
 
 void TestSoak::lookupWhileThePageKeepsTheEngineBusy()
