@@ -77,8 +77,9 @@ QByteArray searchPage(const QString &term)
     return page.toUtf8();
 }
 
-// The V8 flags the program's engine runs with.
-const QString JitlessFlags = u"--js-flags=--jitless --no-expose-wasm"_qs;
+// The V8 flags the program's engine runs with: no code generated at run time, no WebAssembly.
+// One comma-separated value: Qt splits the variable at spaces.
+const QString JitlessFlags = u"--js-flags=--jitless,--no-expose-wasm"_qs;
 
 // One process of a tree at one moment.
 struct ProcessSample
@@ -466,10 +467,11 @@ int main(int argc, char *argv[])
     // change in the machine's load meets all three alike.
     QList<double> later, pageLater, jitlessLater, fetches;
     QList<qint64> after1, afterN;
+    QString pageWasm, jitlessWasm; // what typeof WebAssembly gives in each: the flags at work
     for (int round = 0; round < 2; ++round) {
         const auto lumoraMany = [&] {
-            const Run l = runProcess(
-                lumoraLookups, {server.host(), QString::number(lookups), u"30"_qs}, false, 600000);
+            const Run l =
+                runProcess(lumoraLookups, {server.host(), QString::number(lookups), u"30"_qs}, false, 600000);
             if (l.exitCode != 0)
                 return failed(u"Lumora lookups"_qs, l);
             later << l.values("lookup");
@@ -480,15 +482,19 @@ int main(int argc, char *argv[])
             }
             return 0;
         };
-        const auto pageMany = [&](const QProcessEnvironment &env, QList<double> &into) {
+        const auto pageMany = [&](const QProcessEnvironment &env, QList<double> &into, QString &wasm) {
             const Run p = runProcess(barePage, {pageUrl, QString::number(lookups)}, false, 600000, env);
             if (p.exitCode != 0)
                 return failed(u"bare page loads"_qs, p);
             into << p.values("lookup");
+            for (const QByteArray &line : p.lines)
+                if (line.startsWith("webassembly "))
+                    wasm = QString::fromUtf8(line.mid(12));
             return 0;
         };
-        const std::function<int()> order[] = {lumoraMany, [&] { return pageMany(cleanEnvironment(), pageLater); },
-            [&] { return pageMany(jitless, jitlessLater); }};
+        const std::function<int()> order[] = {lumoraMany,
+            [&] { return pageMany(cleanEnvironment(), pageLater, pageWasm); },
+            [&] { return pageMany(jitless, jitlessLater, jitlessWasm); }};
         for (int i = 0; i < 3; ++i)
             if (const int failure = order[round == 0 ? i : 2 - i]())
                 return failure;
@@ -505,8 +511,8 @@ int main(int argc, char *argv[])
     row(u"measure"_qs, u"Lumora"_qs, u"reference"_qs, u"ratio"_qs, u"goal"_qs);
     std::printf("%s\n", QByteArray(124, '-').constData());
     const double paint = median(lumoraPaint), barePaintMs = median(barePaint);
-    row(u"start-up to first paint"_qs, ms(paint), u"bare Qt window "_qs + ms(barePaintMs), ratio(paint, barePaintMs),
-        u"<= 1.3x: "_qs + verdict(paint <= 1.3 * barePaintMs));
+    row(u"start-up to first paint"_qs, ms(paint), u"bare Qt window "_qs + ms(barePaintMs),
+        ratio(paint, barePaintMs), u"<= 1.3x: "_qs + verdict(paint <= 1.3 * barePaintMs));
     // Where the time goes: each step's share of the medians.
     double lumoraBefore = 0, bareBefore = 0;
     for (const auto &[step, label] :
@@ -563,7 +569,8 @@ int main(int argc, char *argv[])
     row(u"  Lumora, engine with --disable-gpu"_qs, peakCell(noGpuPeakPss, noGpuPeakRss),
         u"Lumora as it is, PSS (RSS)"_qs, ratio(median(noGpuPeakPss), peakPss));
     row(u"  Lumora, no OpenGL in the process"_qs, peakCell(noGlPeakPss, noGlPeakRss),
-        u"Lumora as it is %1"_qs.arg(peakCell(lumoraPeakPss, lumoraPeakRss)), ratio(median(noGlPeakPss), peakPss));
+        u"Lumora as it is %1"_qs.arg(peakCell(lumoraPeakPss, lumoraPeakRss)),
+        ratio(median(noGlPeakPss), peakPss));
     row(u"  headless Chromium, PSS (RSS) sum"_qs,
         u"%1 (%2) MiB"_qs.arg(median(chromiumPeakPss), 0, 'f', 0).arg(median(chromiumPeakRss), 0, 'f', 0));
 
@@ -586,6 +593,8 @@ int main(int argc, char *argv[])
             qPrintable(cell(pageKinds, kind)));
     std::printf("Lumora's engine runs with %s.\n",
         engineFlags.isEmpty() ? "no extra flags" : qPrintable(u"\"%1\""_qs.arg(engineFlags)));
+    std::printf("The bare page with %s: WebAssembly is \"%s\" (without: \"%s\").\n", qPrintable(JitlessFlags),
+        qPrintable(jitlessWasm), qPrintable(pageWasm));
     std::printf("Load average before the run %s, after it %s (%d cores).\n", qPrintable(loadBefore),
         qPrintable(loadAverage()), QThread::idealThreadCount());
     return 0;

@@ -8,6 +8,7 @@
 //   line <monotonic ns at which the first page's text was read>
 //   lookup <ms>                      (load to text, for every load after the first)
 //   memory <after loads> <RSS KiB> <peak RSS KiB> <PSS KiB> <processes>   (after 1 and COUNT)
+//   webassembly <what typeof WebAssembly gives on the first page>
 // and "error <text>" (exit code 1) when the text lacks the reading.
 //
 // The engine's command line comes from QTWEBENGINE_CHROMIUM_FLAGS, so that bench_app can run
@@ -87,9 +88,12 @@ private:
             const qint64 now = monotonicNs();
             if (!text.toString().contains(u"数据来源"_qs))
                 return fail("no reading in the text");
-            if (m_done == 0)
+            if (m_done == 0) {
                 emitLine("line " + QByteArray::number(now));
-            else
+                // Whether the engine flags reached V8: --no-expose-wasm takes WebAssembly away.
+                m_page.runJavaScript(u"typeof WebAssembly"_qs,
+                    [](const QVariant &type) { emitLine("webassembly " + type.toString().toUtf8()); });
+            } else
                 emitLine("lookup " + QByteArray::number((now - m_started) / 1e6, 'f', 3));
             // Back to the empty page between loads, as the program does; not timed.
             m_state = State::Parking;
