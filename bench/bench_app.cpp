@@ -10,8 +10,8 @@
 //
 //   bench_app [--runs R] [--lookups N] [--chromium PATH]
 #include "BenchClock.h"
+#include "EngineProcesses.h"
 #include "PageServer.h"
-#include "ProcessTree.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -81,53 +81,6 @@ QByteArray searchPage(const QString &term)
 // One comma-separated value: Qt splits the variable at spaces.
 const QString JitlessFlags = u"--js-flags=--jitless,--no-expose-wasm"_qs;
 
-// One process of a tree at one moment.
-struct ProcessSample
-{
-    QString kind;
-    qint64 rssKiB = 0;
-    qint64 pssKiB = 0;
-};
-
-QByteArray readProc(qint64 pid, const char *file)
-{
-    QFile f(u"/proc/%1/%2"_qs.arg(pid).arg(QLatin1StringView(file)));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-qint64 parentOf(qint64 pid)
-{
-    // "pid (comm) state ppid ...": the command may itself hold spaces and parentheses.
-    const QByteArray stat = readProc(pid, "stat");
-    return stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
-}
-
-// What a process of a tree is: the program itself (the engine's browser side, with its GPU and
-// network threads, runs in it), or one of the engine's helpers by its --type. A zygote's
-// children keep the zygote's command line: the generic zygote's are renderers.
-QString processKind(qint64 pid, qint64 root)
-{
-    if (pid == root)
-        return u"program (browser)"_qs;
-    const auto typeOf = [](const QByteArray &cmdline) {
-        QString type = u"other"_qs, service;
-        for (const QByteArray &arg : cmdline.split('\0')) {
-            if (arg.startsWith("--type="))
-                type = QString::fromLatin1(arg.mid(7));
-            else if (arg.startsWith("--utility-sub-type=")) // network.mojom.NetworkService
-                service = QString::fromLatin1(arg.mid(19)).section(u'.', 0, 0);
-            else if (arg == "--no-zygote-sandbox")
-                service = u"unsandboxed"_qs;
-        }
-        return service.isEmpty() ? type : u"%1 (%2)"_qs.arg(type, service);
-    };
-    const QString type = typeOf(readProc(pid, "cmdline"));
-    const qint64 parent = parentOf(pid);
-    if (parent == root || !type.startsWith(u"zygote"))
-        return type;
-    return typeOf(readProc(parent, "cmdline")) == u"zygote"_qs ? u"renderer"_qs : u"zygote child"_qs;
-}
-
 struct Run
 {
     qint64 startNs = 0;
@@ -138,7 +91,8 @@ struct Run
     // moment the PSS sum was largest.
     qint64 peakRssKiB = 0;
     qint64 peakPssKiB = 0;
-    QList<ProcessSample> atPeak;
+    qint64 peakAnonKiB = 0;
+    QList<EngineProcesses::Process> atPeak;
 
     double msTo(qint64 ns) const { return (ns - startNs) / 1e6; }
     // The monotonic time printed on the first line that starts with `key`.
@@ -205,16 +159,12 @@ Run runProcess(const QString &program, const QStringList &args, bool sample, int
         const qint64 root = process.processId();
         if (root <= 0)
             return;
-        qint64 rss = 0, pss = 0;
-        QList<ProcessSample> now;
-        for (const ProcessTree::ProcessMemory &m : ProcessTree::perProcess(root)) {
-            rss += m.rssKiB;
-            pss += m.pssKiB;
-            now.append({processKind(m.pid, root), m.rssKiB, m.pssKiB});
-        }
-        run.peakRssKiB = qMax(run.peakRssKiB, rss);
-        if (pss > run.peakPssKiB) {
-            run.peakPssKiB = pss;
+        const QList<EngineProcesses::Process> now = EngineProcesses::of(root);
+        const EngineProcesses::Sum sum = EngineProcesses::sum(now);
+        run.peakRssKiB = qMax(run.peakRssKiB, sum.rssKiB);
+        run.peakAnonKiB = qMax(run.peakAnonKiB, sum.anonKiB);
+        if (sum.pssKiB > run.peakPssKiB) {
+            run.peakPssKiB = sum.pssKiB;
             run.atPeak = now;
         }
     });
@@ -260,7 +210,7 @@ QString verdict(bool met)
 void row(const QString &what, const QString &lumora, const QString &reference = {}, const QString &ratio = {},
     const QString &goal = {})
 {
-    std::printf("%-38s %-15s %-36s %-8s %s\n", qPrintable(what), qPrintable(lumora), qPrintable(reference),
+    std::printf("%-36s %-18s %-40s %-9s %s\n", qPrintable(what), qPrintable(lumora), qPrintable(reference),
         qPrintable(ratio), qPrintable(goal));
 }
 
@@ -290,25 +240,35 @@ QString loadAverage()
 // moment of the peak.
 struct KindCost
 {
-    QList<double> count, rss, pss;
+    QList<double> count, rss, pss, anon;
 };
 using KindCosts = std::map<QString, KindCost>;
 
+// The peaks of one program's runs, in MiB.
+struct Peaks
+{
+    QList<double> pss, rss, anon;
+    void add(const Run &run)
+    {
+        pss << mib(run.peakPssKiB);
+        rss << mib(run.peakRssKiB);
+        anon << mib(run.peakAnonKiB);
+    }
+    // "PSS (anonymous; RSS) MiB"
+    QString text() const
+    {
+        return u"%1 (%2; %3) MiB"_qs.arg(median(pss), 0, 'f', 0)
+            .arg(median(anon), 0, 'f', 0)
+            .arg(median(rss), 0, 'f', 0);
+    }
+};
+
 void addKinds(KindCosts &costs, const Run &run, int runIndex)
 {
-    struct Sum
-    {
-        int count = 0;
-        qint64 rssKiB = 0, pssKiB = 0;
-    };
-    std::map<QString, Sum> sums;
-    for (const ProcessSample &p : run.atPeak) {
-        Sum &sum = sums[p.kind];
-        ++sum.count;
-        sum.rssKiB += p.rssKiB;
-        sum.pssKiB += p.pssKiB;
-    }
-    for (const auto &entry : sums)
+    std::map<QString, QList<EngineProcesses::Process>> byKind;
+    for (const EngineProcesses::Process &p : run.atPeak)
+        byKind[p.kind].append(p);
+    for (const auto &entry : byKind)
         costs[entry.first];
     for (auto &[kind, cost] : costs) {
         // A kind missing from a run counts as none in that run.
@@ -316,12 +276,15 @@ void addKinds(KindCosts &costs, const Run &run, int runIndex)
             cost.count << 0;
             cost.rss << 0;
             cost.pss << 0;
+            cost.anon << 0;
         }
-        const auto it = sums.find(kind);
-        const Sum sum = it == sums.end() ? Sum{} : it->second;
-        cost.count << sum.count;
+        const auto it = byKind.find(kind);
+        const EngineProcesses::Sum sum =
+            EngineProcesses::sum(it == byKind.end() ? QList<EngineProcesses::Process>() : it->second);
+        cost.count << sum.processes;
         cost.rss << mib(sum.rssKiB);
         cost.pss << mib(sum.pssKiB);
+        cost.anon << mib(sum.anonKiB);
     }
 }
 
@@ -428,8 +391,7 @@ int main(int argc, char *argv[])
     QProcessEnvironment noGpu = cleanEnvironment(), noGl = cleanEnvironment();
     noGpu.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_qs, u"--disable-gpu"_qs);
     noGl.insert(u"QT_XCB_GL_INTEGRATION"_qs, u"none"_qs);
-    QList<double> lumoraPeakPss, lumoraPeakRss, pagePeakPss, pagePeakRss, chromiumPeakPss, chromiumPeakRss;
-    QList<double> noGpuPeakPss, noGpuPeakRss, noGlPeakPss, noGlPeakRss;
+    Peaks lumoraPeak, pagePeak, chromiumPeak, noGpuPeak, noGlPeak;
     KindCosts lumoraKinds, pageKinds;
     QString engineFlags;
     for (int r = 0; r < runs; ++r) {
@@ -446,16 +408,11 @@ int main(int argc, char *argv[])
             return failed(u"headless Chromium, memory"_qs, c);
         if (g.exitCode != 0 || n.exitCode != 0)
             return failed(u"Lumora without GPU or OpenGL"_qs, g.exitCode != 0 ? g : n);
-        lumoraPeakPss << mib(l.peakPssKiB);
-        lumoraPeakRss << mib(l.peakRssKiB);
-        pagePeakPss << mib(p.peakPssKiB);
-        pagePeakRss << mib(p.peakRssKiB);
-        chromiumPeakPss << mib(c.peakPssKiB);
-        chromiumPeakRss << mib(c.peakRssKiB);
-        noGpuPeakPss << mib(g.peakPssKiB);
-        noGpuPeakRss << mib(g.peakRssKiB);
-        noGlPeakPss << mib(n.peakPssKiB);
-        noGlPeakRss << mib(n.peakRssKiB);
+        lumoraPeak.add(l);
+        pagePeak.add(p);
+        chromiumPeak.add(c);
+        noGpuPeak.add(g);
+        noGlPeak.add(n);
         addKinds(lumoraKinds, l, r);
         addKinds(pageKinds, p, r);
         for (const QByteArray &line : l.lines)
@@ -509,7 +466,7 @@ int main(int argc, char *argv[])
                 "twice.\n",
         runs, lookups);
     row(u"measure"_qs, u"Lumora"_qs, u"reference"_qs, u"ratio"_qs, u"goal"_qs);
-    std::printf("%s\n", QByteArray(124, '-').constData());
+    std::printf("%s\n", QByteArray(136, '-').constData());
     const double paint = median(lumoraPaint), barePaintMs = median(barePaint);
     row(u"start-up to first paint"_qs, ms(paint), u"bare Qt window "_qs + ms(barePaintMs),
         ratio(paint, barePaintMs), u"<= 1.3x: "_qs + verdict(paint <= 1.3 * barePaintMs));
@@ -547,36 +504,34 @@ int main(int argc, char *argv[])
     row(u"  plain HTTP fetch of the page"_qs, ms(fetchMs), {}, {},
         u"Lumora's lookup: fetch + "_qs + ms(lookupMs - fetchMs));
 
+    // "memory <after> <RSS> <peak RSS> <PSS> <processes> <anonymous PSS>"
     const double rss1 = mib(after1.at(0)), rssN = mib(afterN.at(0));
     const double pss1 = mib(after1.at(2)), pssN = mib(afterN.at(2));
-    row(u"memory after 1 lookup, RSS (PSS)"_qs, u"%1 (%2) MiB"_qs.arg(rss1, 0, 'f', 0).arg(pss1, 0, 'f', 0),
-        u"%1 processes"_qs.arg(after1.at(3)));
-    row(u"memory after %1 lookups, RSS (PSS)"_qs.arg(lookups),
-        u"%1 (%2) MiB"_qs.arg(rssN, 0, 'f', 0).arg(pssN, 0, 'f', 0), u"after 1 lookup"_qs,
-        percent(rssN, rss1) + u" ("_qs + percent(pssN, pss1) + u')',
-        u"growth < 10 %: "_qs + verdict(rssN < 1.1 * rss1 && pssN < 1.1 * pss1));
-
-    const double peakPss = median(lumoraPeakPss), pagePss = median(pagePeakPss);
-    row(u"peak memory for one lookup, PSS sum"_qs, u"%1 MiB"_qs.arg(peakPss, 0, 'f', 0),
-        u"bare QWebEnginePage %1 MiB"_qs.arg(pagePss, 0, 'f', 0), ratio(peakPss, pagePss),
-        u"<= 1.1x: "_qs + verdict(peakPss <= 1.1 * pagePss));
-    row(u"  same, RSS sum"_qs, u"%1 MiB"_qs.arg(median(lumoraPeakRss), 0, 'f', 0),
-        u"bare QWebEnginePage %1 MiB"_qs.arg(median(pagePeakRss), 0, 'f', 0),
-        ratio(median(lumoraPeakRss), median(pagePeakRss)));
-    const auto peakCell = [](const QList<double> &pss, const QList<double> &rss) {
-        return u"%1 (%2) MiB"_qs.arg(median(pss), 0, 'f', 0).arg(median(rss), 0, 'f', 0);
+    const double anon1 = mib(after1.value(4)), anonN = mib(afterN.value(4));
+    const auto memoryCell = [](double pss, double anon, double rss) {
+        return u"%1 (%2; %3) MiB"_qs.arg(pss, 0, 'f', 0).arg(anon, 0, 'f', 0).arg(rss, 0, 'f', 0);
     };
-    row(u"  Lumora, engine with --disable-gpu"_qs, peakCell(noGpuPeakPss, noGpuPeakRss),
-        u"Lumora as it is, PSS (RSS)"_qs, ratio(median(noGpuPeakPss), peakPss));
-    row(u"  Lumora, no OpenGL in the process"_qs, peakCell(noGlPeakPss, noGlPeakRss),
-        u"Lumora as it is %1"_qs.arg(peakCell(lumoraPeakPss, lumoraPeakRss)),
-        ratio(median(noGlPeakPss), peakPss));
-    row(u"  headless Chromium, PSS (RSS) sum"_qs,
-        u"%1 (%2) MiB"_qs.arg(median(chromiumPeakPss), 0, 'f', 0).arg(median(chromiumPeakRss), 0, 'f', 0));
+    row(u"memory after 1 lookup"_qs, memoryCell(pss1, anon1, rss1), u"%1 processes"_qs.arg(after1.at(3)));
+    row(u"memory after %1 lookups"_qs.arg(lookups), memoryCell(pssN, anonN, rssN), u"after 1 lookup"_qs,
+        percent(pssN, pss1) + u" ("_qs + percent(anonN, anon1) + u"; "_qs + percent(rssN, rss1) + u')',
+        u"growth < 10 %: "_qs + verdict(anonN < 1.1 * anon1 && rssN < 1.1 * rss1));
+
+    const double peakPss = median(lumoraPeak.pss), pagePss = median(pagePeak.pss);
+    row(u"peak memory for one lookup"_qs, lumoraPeak.text(), u"bare QWebEnginePage "_qs + pagePeak.text(),
+        ratio(peakPss, pagePss), u"<= 1.1x: "_qs + verdict(peakPss <= 1.1 * pagePss));
+    row(u"  same, anonymous part"_qs, u"%1 MiB"_qs.arg(median(lumoraPeak.anon), 0, 'f', 0),
+        u"bare QWebEnginePage %1 MiB"_qs.arg(median(pagePeak.anon), 0, 'f', 0),
+        ratio(median(lumoraPeak.anon), median(pagePeak.anon)));
+    row(u"  Lumora, engine with --disable-gpu"_qs, noGpuPeak.text(), u"Lumora as it is"_qs,
+        ratio(median(noGpuPeak.pss), peakPss));
+    row(u"  Lumora, no OpenGL in the process"_qs, noGlPeak.text(), u"Lumora as it is"_qs,
+        ratio(median(noGlPeak.pss), peakPss));
+    row(u"  headless Chromium"_qs, chromiumPeak.text());
 
     // Process by process, at the moment of the peak.
-    std::printf("\nProcesses at the peak for one lookup (median count, RSS and PSS per kind):\n");
-    std::printf("%-38s %-36s %s\n", "kind", "Lumora", "bare QWebEnginePage");
+    std::printf(
+        "\nProcesses at the peak for one lookup (per kind, medians: how many, PSS (anonymous; RSS)):\n");
+    std::printf("%-24s %-36s %s\n", "kind", "Lumora", "bare QWebEnginePage");
     KindCosts all = lumoraKinds;
     for (const auto &[kind, cost] : pageKinds)
         all[kind];
@@ -584,12 +539,13 @@ int main(int argc, char *argv[])
         const auto it = costs.find(kind);
         if (it == costs.end() || median(it->second.count) == 0)
             return u"-"_qs;
-        return u"%1 x, RSS %2 MiB, PSS %3 MiB"_qs.arg(median(it->second.count))
-            .arg(median(it->second.rss), 0, 'f', 0)
-            .arg(median(it->second.pss), 0, 'f', 0);
+        return u"%1 x %2 (%3; %4) MiB"_qs.arg(median(it->second.count))
+            .arg(median(it->second.pss), 0, 'f', 0)
+            .arg(median(it->second.anon), 0, 'f', 0)
+            .arg(median(it->second.rss), 0, 'f', 0);
     };
     for (const auto &[kind, cost] : all)
-        std::printf("%-38s %-36s %s\n", qPrintable(kind), qPrintable(cell(lumoraKinds, kind)),
+        std::printf("%-24s %-36s %s\n", qPrintable(kind), qPrintable(cell(lumoraKinds, kind)),
             qPrintable(cell(pageKinds, kind)));
     std::printf("Lumora's engine runs with %s.\n",
         engineFlags.isEmpty() ? "no extra flags" : qPrintable(u"\"%1\""_qs.arg(engineFlags)));

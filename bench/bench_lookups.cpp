@@ -8,15 +8,16 @@
 // FETCHES times with a plain QNetworkAccessManager. Prints, one per line:
 //   line <monotonic ns of the first line>
 //   lookup <ms>                      (click to line, for every lookup after the first)
-//   memory <after lookups> <RSS KiB> <peak RSS KiB> <PSS KiB> <processes>   (after 1 and COUNT)
+//   memory <after lookups> <RSS KiB> <peak RSS KiB> <PSS KiB> <processes>
+//                                    <anonymous PSS KiB>   (after 1 and COUNT)
 //   engine-flags <the engine's extra command line, as the program has set it>
 //   fetch <ms>
 // and "error <text>" (exit code 1) when a line is not the one the page holds.
 #include "Application.h"
 #include "BenchClock.h"
 #include "EngineLoader.h"
+#include "EngineProcesses.h"
 #include "LinkAddresses.h"
-#include "ProcessTree.h"
 #include "Startup.h"
 #include "Unit1.h"
 
@@ -100,13 +101,15 @@ private:
             return;
         ++m_done;
         if (m_done == 1 || m_done == m_count) {
-            const ProcessTree::Memory m = ProcessTree::memory(QCoreApplication::applicationPid());
-            emitLine(QStringLiteral("memory %1 %2 %3 %4 %5")
+            const EngineProcesses::Sum m =
+                EngineProcesses::sum(EngineProcesses::of(QCoreApplication::applicationPid()));
+            emitLine(QStringLiteral("memory %1 %2 %3 %4 %5 %6")
                          .arg(m_done)
                          .arg(m.rssKiB)
                          .arg(m.hwmKiB)
                          .arg(m.pssKiB)
                          .arg(m.processes)
+                         .arg(m.anonKiB)
                          .toUtf8());
         }
         // The engine's command line as the program has set it by now (V8 flags among them).

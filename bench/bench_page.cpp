@@ -7,14 +7,15 @@
 // Prints, one per line, in the form bench_lookups uses:
 //   line <monotonic ns at which the first page's text was read>
 //   lookup <ms>                      (load to text, for every load after the first)
-//   memory <after loads> <RSS KiB> <peak RSS KiB> <PSS KiB> <processes>   (after 1 and COUNT)
+//   memory <after loads> <RSS KiB> <peak RSS KiB> <PSS KiB> <processes>
+//                                    <anonymous PSS KiB>   (after 1 and COUNT)
 //   webassembly <what typeof WebAssembly gives on the first page>
 // and "error <text>" (exit code 1) when the text lacks the reading.
 //
 // The engine's command line comes from QTWEBENGINE_CHROMIUM_FLAGS, so that bench_app can run
 // the same reference with other engine flags.
 #include "BenchClock.h"
-#include "ProcessTree.h"
+#include "EngineProcesses.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -64,13 +65,15 @@ private:
         if (m_state == State::Parking) {
             ++m_done;
             if (m_done == 1 || m_done == m_count) {
-                const ProcessTree::Memory m = ProcessTree::memory(QCoreApplication::applicationPid());
-                emitLine(QStringLiteral("memory %1 %2 %3 %4 %5")
+                const EngineProcesses::Sum m =
+                    EngineProcesses::sum(EngineProcesses::of(QCoreApplication::applicationPid()));
+                emitLine(QStringLiteral("memory %1 %2 %3 %4 %5 %6")
                              .arg(m_done)
                              .arg(m.rssKiB)
                              .arg(m.hwmKiB)
                              .arg(m.pssKiB)
                              .arg(m.processes)
+                             .arg(m.anonKiB)
                              .toUtf8());
             }
             if (m_done < m_count)

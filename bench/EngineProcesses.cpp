@@ -1,0 +1,89 @@
+#include "EngineProcesses.h"
+
+#include "ProcessTree.h"
+
+#include <QFile>
+
+namespace {
+
+QByteArray readProc(qint64 pid, const char *file)
+{
+    QFile f(u"/proc/%1/%2"_qs.arg(pid).arg(QLatin1StringView(file)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+qint64 parentOf(qint64 pid)
+{
+    // "pid (comm) state ppid ...": the command may itself hold spaces and parentheses.
+    const QByteArray stat = readProc(pid, "stat");
+    return stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+}
+
+// The value in KiB of "Key:   123 kB" lines.
+qint64 field(const QByteArray &text, const QByteArray &key)
+{
+    const qsizetype at = text.indexOf("\n" + key + ":");
+    if (at < 0)
+        return 0;
+    const qsizetype start = at + key.size() + 2;
+    return text.mid(start, text.indexOf('\n', start) - start).simplified().split(' ').value(0).toLongLong();
+}
+
+QString typeOf(const QByteArray &cmdline)
+{
+    QString type = u"other"_qs, detail;
+    for (const QByteArray &arg : cmdline.split('\0')) {
+        if (arg.startsWith("--type="))
+            type = QString::fromLatin1(arg.mid(7));
+        else if (arg.startsWith("--utility-sub-type=")) // network.mojom.NetworkService
+            detail = QString::fromLatin1(arg.mid(19)).section(u'.', 0, 0);
+        else if (arg == "--no-zygote-sandbox")
+            detail = u"unsandboxed"_qs;
+    }
+    return detail.isEmpty() ? type : u"%1 (%2)"_qs.arg(type, detail);
+}
+
+// The program itself runs the engine's browser side, with its GPU and network threads; the
+// helpers say what they are with --type. A zygote's children keep the zygote's command line:
+// those of the generic zygote are renderers.
+QString kindOf(qint64 pid, qint64 root)
+{
+    if (pid == root)
+        return u"program (browser)"_qs;
+    const QString type = typeOf(readProc(pid, "cmdline"));
+    const qint64 parent = parentOf(pid);
+    if (parent == root || !type.startsWith(u"zygote"))
+        return type;
+    return typeOf(readProc(parent, "cmdline")) == u"zygote" ? u"renderer"_qs : u"zygote child"_qs;
+}
+
+} // namespace
+
+QList<EngineProcesses::Process> EngineProcesses::of(qint64 root)
+{
+    QList<Process> out;
+    for (const qint64 pid : ProcessTree::members(root)) {
+        // A leading newline lets every key, the first one included, be found the same way.
+        const QByteArray status = "\n" + readProc(pid, "status");
+        const qint64 rss = field(status, "VmRSS");
+        if (rss == 0)
+            continue; // gone meanwhile, or a zombie
+        const QByteArray rollup = "\n" + readProc(pid, "smaps_rollup");
+        out.append({pid, kindOf(pid, root), rss, field(status, "VmHWM"), field(rollup, "Pss"),
+            field(rollup, "Pss_Anon")});
+    }
+    return out;
+}
+
+EngineProcesses::Sum EngineProcesses::sum(const QList<Process> &processes)
+{
+    Sum s;
+    for (const Process &p : processes) {
+        s.rssKiB += p.rssKiB;
+        s.hwmKiB += p.hwmKiB;
+        s.pssKiB += p.pssKiB;
+        s.anonKiB += p.anonKiB;
+        ++s.processes;
+    }
+    return s;
+}
