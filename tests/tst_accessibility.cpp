@@ -69,7 +69,8 @@ QString spokenName(QAccessibleInterface *iface)
 
 bool hasChinese(const QString &text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff; });
+    return std::any_of(
+        text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x4e00 && c.unicode() <= 0x9fff; });
 }
 
 int tabOf(TForm1 *form, QWidget *widget)
@@ -116,7 +117,8 @@ void TestAccessibility::controls_data()
     QTest::newRow("city label") << u"Label2"_qs << QAccessible::StaticText << u"城市名称"_qs << QString();
     QTest::newRow("city box") << u"ComboBox_Url"_qs << QAccessible::ComboBox << u"城市名称"_qs << u"城市"_qs;
     QTest::newRow("查询") << u"Button3"_qs << QAccessible::Button << u"查询"_qs << u"PM2.5"_qs;
-    QTest::newRow("results") << u"Memo1"_qs << QAccessible::EditableText << u"查询结果"_qs << u"每个城市一行"_qs;
+    QTest::newRow("results") << u"Memo1"_qs << QAccessible::EditableText << u"查询结果"_qs
+                             << u"每个城市一行"_qs;
     QTest::newRow("清空") << u"Button4"_qs << QAccessible::Button << u"清空"_qs << u"清空查询结果"_qs;
     QTest::newRow("standards") << u"Image1"_qs << QAccessible::Graphic << u"PM2.5 空气质量指数分级标准"_qs
                                << u"1级，优"_qs;
@@ -149,9 +151,10 @@ void TestAccessibility::controls()
 void TestAccessibility::everyVisibleControlNamed()
 {
     // Roles a reader announces with a name; containers and scroll bars speak through their role.
-    const QList<QAccessible::Role> named = {QAccessible::Button, QAccessible::ComboBox, QAccessible::EditableText,
-        QAccessible::Graphic, QAccessible::Link, QAccessible::PageTab, QAccessible::PageTabList,
-        QAccessible::StatusBar, QAccessible::CheckBox, QAccessible::RadioButton, QAccessible::SpinBox};
+    const QList<QAccessible::Role> named = {QAccessible::Button, QAccessible::ComboBox,
+        QAccessible::EditableText, QAccessible::Graphic, QAccessible::Link, QAccessible::PageTab,
+        QAccessible::PageTabList, QAccessible::StatusBar, QAccessible::CheckBox, QAccessible::RadioButton,
+        QAccessible::SpinBox};
     QStringList tabNames;
     for (int tab = 0; tab < form->PageControl1->count(); ++tab) {
         form->PageControl1->setCurrentIndex(tab);
@@ -161,10 +164,11 @@ void TestAccessibility::everyVisibleControlNamed()
                 continue;
             ++controls;
             const QString name = spokenName(iface);
-            QVERIFY2(hasChinese(name), qPrintable(u"%1 (role %2) is named '%3'"_qs.arg(
-                                           iface->object() ? iface->object()->objectName() : u"?"_qs)
-                                           .arg(iface->role())
-                                           .arg(name)));
+            QVERIFY2(hasChinese(name),
+                qPrintable(u"%1 (role %2) is named '%3'"_qs
+                               .arg(iface->object() ? iface->object()->objectName() : u"?"_qs)
+                               .arg(iface->role())
+                               .arg(name)));
             if (iface->role() == QAccessible::PageTab && tab == 0)
                 tabNames << name;
         }
@@ -293,9 +297,9 @@ void TestAccessibility::keyboardOpensAdvertisement()
     QCOMPARE(QApplication::focusWidget(), form->Button1);
     form->PageControl1->setCurrentWidget(form->TabSheet3);
     QVERIFY(!(form->Image1->focusPolicy() & Qt::TabFocus));
-    QVERIFY(!reachable(form, form->Image1)->actionInterface() ||
-        !reachable(form, form->Image1)->actionInterface()->actionNames().contains(
-            QAccessibleActionInterface::pressAction()));
+    QAccessibleActionInterface *pictureActions = reachable(form, form->Image1)->actionInterface();
+    QVERIFY(!pictureActions ||
+        !pictureActions->actionNames().contains(QAccessibleActionInterface::pressAction()));
 }
 
 void TestAccessibility::focusFrameShown()

@@ -87,18 +87,19 @@ void TestTranslation::messageBoxButton()
 {
     // 查询 with an empty city box asks for a city, in a box whose one button reads 确定.
     form->ComboBox_Url->setEditText(QString());
-    QString caption, buttonText;
+    QString message, buttonText;
     QTimer::singleShot(0, [&] {
-        waitUntil([] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) != nullptr; }, 5000);
+        waitUntil(
+            [] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()) != nullptr; }, 5000);
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            caption = box->text();
+            message = box->text();
             if (box->buttons().size() == 1)
                 buttonText = box->buttons().first()->text();
             box->accept();
         }
     });
     QTest::mouseClick(form->Button3, Qt::LeftButton);
-    QCOMPARE(caption, u"请输入城市名称."_qs);
+    QCOMPARE(message, u"请输入城市名称."_qs);
     QCOMPARE(buttonText, u"确定"_qs);
 }
 
@@ -118,7 +119,8 @@ void TestTranslation::contextMenus()
     form->Memo1->setPlainText(u"北京空气质量指数： 61 良"_qs);
     QWidget *target = widget == form->ComboBox_Url ? form->ComboBox_Url->lineEdit() : form->Memo1->viewport();
     const QStringList texts = contextMenuTexts(target);
-    const QStringList expected = {u"撤消"_qs, u"重做"_qs, u"剪切"_qs, u"复制"_qs, u"粘贴"_qs, u"删除"_qs, u"全选"_qs};
+    const QStringList expected = {
+        u"撤消"_qs, u"重做"_qs, u"剪切"_qs, u"复制"_qs, u"粘贴"_qs, u"删除"_qs, u"全选"_qs};
     for (const QString &text : expected)
         QVERIFY2(texts.contains(text), qPrintable(texts.join(u", ")));
     for (const QString &text : texts)

@@ -52,7 +52,8 @@ void ImageBox::paintEvent(QPaintEvent *event)
             QStyleOption option;
             option.initFrom(this);
             const int align = QStyle::visualAlignment(layoutDirection(), alignment());
-            const QPixmap drawn = isEnabled() ? sharp : style()->generatedIconPixmap(QIcon::Disabled, sharp, &option);
+            const QPixmap drawn =
+                isEnabled() ? sharp : style()->generatedIconPixmap(QIcon::Disabled, sharp, &option);
             style()->drawItemPixmap(&painter, area, align, drawn);
         }
     }

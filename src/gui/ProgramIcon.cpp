@@ -52,8 +52,8 @@ public:
 private:
     static QPixmap draw(const QSize &size)
     {
-        const bool shipped =
-            size.width() == size.height() && std::ranges::find(ShippedSizes, size.width()) != std::end(ShippedSizes);
+        const bool shipped = size.width() == size.height() &&
+            std::ranges::find(ShippedSizes, size.width()) != std::end(ShippedSizes);
         if (shipped)
             return QPixmap(u":/icon/lumora-%1.png"_qs.arg(size.width()));
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
