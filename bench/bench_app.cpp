@@ -8,7 +8,7 @@
 // The page comes from a server this program runs on 127.0.0.1; nothing leaves the machine.
 // Needs a display for the windows (bench/run starts one with xvfb-run).
 //
-//   bench_app [--runs R] [--lookups N] [--chromium PATH]
+//   bench_app [--runs R] [--lookups N] [--chromium PATH] [--start-up-only]
 #include "BenchClock.h"
 #include "EngineProcesses.h"
 #include "PageServer.h"
@@ -297,13 +297,20 @@ int main(int argc, char *argv[])
     int lookups = 200;
     QString chromium = u"chromium"_qs;
     const QStringList args = app.arguments();
-    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
+    bool startUpOnly = false; // start-up alone, for looking into it
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString value = args.value(i + 1);
         if (args.at(i) == u"--runs")
-            runs = qMax(1, args.at(i + 1).toInt());
+            runs = qMax(1, value.toInt());
         else if (args.at(i) == u"--lookups")
-            lookups = qMax(2, args.at(i + 1).toInt());
+            lookups = qMax(2, value.toInt());
         else if (args.at(i) == u"--chromium")
-            chromium = args.at(i + 1);
+            chromium = value;
+        else if (args.at(i) == u"--start-up-only")
+            startUpOnly = true;
+        else
+            continue;
+        i += args.at(i) != u"--start-up-only";
     }
     const QString dir = QCoreApplication::applicationDirPath();
     const QString bare = dir + u"/bench_start_bare"_qs;
@@ -349,7 +356,7 @@ int main(int argc, char *argv[])
         barePaint << b.msTo(*b.stamp("paint"));
         lumoraPaint << l.msTo(*l.stamp("paint"));
         eagerPaint << e.msTo(*e.stamp("paint"));
-        for (const QByteArray step : {"main", "app", "window"}) {
+        for (const QByteArray step : {"main", "app", "setup", "window"}) {
             bareStep[step] << b.msTo(b.stamp(step).value_or(b.startNs));
             lumoraStep[step] << l.msTo(l.stamp(step).value_or(l.startNs));
         }
@@ -359,6 +366,42 @@ int main(int argc, char *argv[])
         };
         helpersAtPaint = qMax(helpersAtPaint, children(l));
         helpersAtEagerPaint = qMax(helpersAtEagerPaint, children(e));
+    }
+
+    const auto printHeader = [&] {
+        std::printf(
+            "\n%d runs of each (after one warm-up run for times), medians; %d lookups in one process, "
+            "twice.\n",
+            runs, lookups);
+        row(u"measure"_qs, u"Lumora"_qs, u"reference"_qs, u"ratio"_qs, u"goal"_qs);
+        std::printf("%s\n", QByteArray(136, '-').constData());
+    };
+    const auto printStartUp = [&] {
+        const double paint = median(lumoraPaint), barePaintMs = median(barePaint);
+        row(u"start-up to first paint"_qs, ms(paint), u"bare Qt window "_qs + ms(barePaintMs),
+            ratio(paint, barePaintMs), u"<= 1.3x: "_qs + verdict(paint <= 1.3 * barePaintMs));
+        // Where the time goes: each step's share of the medians.
+        double lumoraBefore = 0, bareBefore = 0;
+        for (const auto &[step, label] : {std::pair{"main", "  loading, to main()"},
+                 {"app", "  application object"}, {"setup", "  application set up (style...)"},
+                 {"window", "  window built"}, {"paint", "  shown and painted"}}) {
+            const double l = step == QByteArray("paint") ? paint : median(lumoraStep.value(step));
+            const double b = step == QByteArray("paint") ? barePaintMs : median(bareStep.value(step));
+            row(QString::fromLatin1(label), ms(l - lumoraBefore), u"bare Qt window "_qs + ms(b - bareBefore),
+                ratio(l - lumoraBefore, b - bareBefore));
+            lumoraBefore = l;
+            bareBefore = b;
+        }
+        const double eager = median(eagerPaint);
+        row(u"  same, engine loaded before show"_qs, ms(eager), u"engine after first paint "_qs + ms(paint),
+            ratio(eager, paint), u"engine must not delay the paint: "_qs + verdict(helpersAtPaint == 0));
+        row(u"  engine processes at first paint"_qs, QString::number(helpersAtPaint),
+            u"engine loaded before show: %1"_qs.arg(helpersAtEagerPaint));
+    };
+    if (startUpOnly) {
+        printHeader();
+        printStartUp();
+        return 0;
     }
 
     // 2. First lookup from a cold start, beside headless Chromium with a fresh profile.
@@ -462,31 +505,8 @@ int main(int argc, char *argv[])
     }
 
     // The table.
-    std::printf("\n%d runs of each (after one warm-up run for times), medians; %d lookups in one process, "
-                "twice.\n",
-        runs, lookups);
-    row(u"measure"_qs, u"Lumora"_qs, u"reference"_qs, u"ratio"_qs, u"goal"_qs);
-    std::printf("%s\n", QByteArray(136, '-').constData());
-    const double paint = median(lumoraPaint), barePaintMs = median(barePaint);
-    row(u"start-up to first paint"_qs, ms(paint), u"bare Qt window "_qs + ms(barePaintMs),
-        ratio(paint, barePaintMs), u"<= 1.3x: "_qs + verdict(paint <= 1.3 * barePaintMs));
-    // Where the time goes: each step's share of the medians.
-    double lumoraBefore = 0, bareBefore = 0;
-    for (const auto &[step, label] :
-        {std::pair{"main", "  loading, to main()"}, {"app", "  application object"},
-            {"window", "  window built"}, {"paint", "  shown and painted"}}) {
-        const double l = step == QByteArray("paint") ? paint : median(lumoraStep.value(step));
-        const double b = step == QByteArray("paint") ? barePaintMs : median(bareStep.value(step));
-        row(QString::fromLatin1(label), ms(l - lumoraBefore), u"bare Qt window "_qs + ms(b - bareBefore),
-            ratio(l - lumoraBefore, b - bareBefore));
-        lumoraBefore = l;
-        bareBefore = b;
-    }
-    const double eager = median(eagerPaint);
-    row(u"  same, engine loaded before show"_qs, ms(eager), u"engine after first paint "_qs + ms(paint),
-        ratio(eager, paint), u"engine must not delay the paint: "_qs + verdict(helpersAtPaint == 0));
-    row(u"  engine processes at first paint"_qs, QString::number(helpersAtPaint),
-        u"engine loaded before show: %1"_qs.arg(helpersAtEagerPaint));
+    printHeader();
+    printStartUp();
 
     const double first = median(lumoraFirst), chromiumMs = median(chromiumFirst);
     row(u"first lookup, process start to line"_qs, ms(first), u"headless Chromium "_qs + ms(chromiumMs),

@@ -21,6 +21,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     std::printf("app %lld\n", monotonicNs());
     applyStyle(app, u"Light"_qs);
+    std::printf("setup %lld\n", monotonicNs());
 
     QWidget window;
     window.setWindowTitle(u"Lumora"_qs);

@@ -27,6 +27,7 @@ int main(int argc, char *argv[])
     std::printf("app %lld\n", monotonicNs());
     setUpApplication(app);
     app.quitOnTerminationSignals();
+    std::printf("setup %lld\n", monotonicNs());
     // The driver is not beside the engine plugin, as the program is.
     EngineLoader::addSearchDirectory(QStringLiteral(LUMORA_ENGINE_BUILD_DIR));
 
