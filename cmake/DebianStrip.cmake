@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+# SPDX-License-Identifier: MIT
+
 # Run by CPack on the staged files just before it packs them (CPACK_PRE_BUILD_SCRIPTS). CPack has
 # stripped the symbols already; this drops what Debian's own strip step drops as well, the
 # compiler's .comment and .note sections, from every ELF file in the package.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+# SPDX-License-Identifier: MIT
+
 # Installation, the Windows resources of the executable and the packages CPack makes.
 # Included from the top-level CMakeLists.txt after the targets exist.
 include(GNUInstallDirs)

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+# SPDX-License-Identifier: MIT
 # Installs the build tree into an empty prefix and checks what a desktop gets from it: the
 # program, a valid menu entry that names it and its icon, the icon in every size the sources
 # have, AppStream metadata that validates against the tree, the manual page and the documents

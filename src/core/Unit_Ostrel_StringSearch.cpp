@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
 #include "Unit_Ostrel_StringSearch.h"
 
 // The pattern is read as star-separated segments: head*mid*mid*...*tail. The head must match at

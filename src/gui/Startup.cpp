@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
 #include "Startup.h"
 
 #include "Accessibility.h"
@@ -24,4 +27,6 @@ void setUpApplication(Application &app)
     installAccessibility();
     applyStyle(app, u"Light"_qs);
     app.setTitle(u"Ventaro"_qs);
+    // Desktops match the window to its menu entry by this name (on Wayland only by this).
+    QGuiApplication::setDesktopFileName(u"com.example.lumora"_qs);
 }

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+# SPDX-License-Identifier: MIT
+
 # cmake -DVERSION=<project version> -DPACKAGING=<packaging folder> -P versions.cmake
 # Fails unless the newest entry of each release list in PACKAGING is VERSION.
 function(expect what found)
