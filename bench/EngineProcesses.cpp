@@ -50,11 +50,16 @@ QString kindOf(qint64 pid, qint64 root)
 {
     if (pid == root)
         return u"program (browser)"_qs;
-    const QString type = typeOf(readProc(pid, "cmdline"));
+    // Judged by the parent first: a child's own command line may already be gone as it ends.
     const qint64 parent = parentOf(pid);
-    if (parent == root || !type.startsWith(u"zygote"))
-        return type;
-    return typeOf(readProc(parent, "cmdline")) == u"zygote" ? u"renderer"_qs : u"zygote child"_qs;
+    if (parent != root) {
+        const QString parentType = typeOf(readProc(parent, "cmdline"));
+        if (parentType == u"zygote")
+            return u"renderer"_qs;
+        if (parentType.startsWith(u"zygote"))
+            return u"zygote child"_qs;
+    }
+    return typeOf(readProc(pid, "cmdline"));
 }
 
 } // namespace

@@ -466,7 +466,7 @@ int main(int argc, char *argv[])
     // 4. Later lookups in one process, N of each, in two rounds in opposite order so that a
     // change in the machine's load meets all three alike.
     QList<double> later, pageLater, jitlessLater, fetches;
-    QList<qint64> after1, afterN;
+    Run lumoraMemory, pageMemory; // the first run of each, for its memory lines
     QString pageWasm, jitlessWasm; // what typeof WebAssembly gives in each: the flags at work
     for (int round = 0; round < 2; ++round) {
         const auto lumoraMany = [&] {
@@ -476,10 +476,8 @@ int main(int argc, char *argv[])
                 return failed(u"Lumora lookups"_qs, l);
             later << l.values("lookup");
             fetches << l.values("fetch");
-            if (after1.isEmpty()) {
-                after1 = l.fields("memory", "1");
-                afterN = l.fields("memory", QByteArray::number(lookups));
-            }
+            if (lumoraMemory.lines.isEmpty())
+                lumoraMemory = l;
             return 0;
         };
         const auto pageMany = [&](const QProcessEnvironment &env, QList<double> &into, QString &wasm) {
@@ -487,6 +485,8 @@ int main(int argc, char *argv[])
             if (p.exitCode != 0)
                 return failed(u"bare page loads"_qs, p);
             into << p.values("lookup");
+            if (&into == &pageLater && pageMemory.lines.isEmpty())
+                pageMemory = p;
             for (const QByteArray &line : p.lines)
                 if (line.startsWith("webassembly "))
                     wasm = QString::fromUtf8(line.mid(12));
@@ -499,7 +499,14 @@ int main(int argc, char *argv[])
             if (const int failure = order[round == 0 ? i : 2 - i]())
                 return failure;
     }
-    if (after1.size() < 4 || afterN.size() < 4) {
+    const QByteArray warmAt = QByteArray::number(qMax(2, lookups / 10)), endAt = QByteArray::number(lookups);
+    // "memory <after> <RSS> <peak RSS> <PSS> <processes> <anonymous PSS>"
+    const QList<qint64> after1 = lumoraMemory.fields("memory", "1"),
+                        afterWarm = lumoraMemory.fields("memory", warmAt),
+                        afterN = lumoraMemory.fields("memory", endAt);
+    const QList<qint64> page1 = pageMemory.fields("memory", "1"), pageN = pageMemory.fields("memory", endAt);
+    if (after1.size() < 5 || afterWarm.size() < 5 || afterN.size() < 5 || page1.size() < 5 ||
+        pageN.size() < 5) {
         std::fprintf(stderr, "Lumora lookups printed no memory\n");
         return 1;
     }
@@ -524,17 +531,46 @@ int main(int argc, char *argv[])
     row(u"  plain HTTP fetch of the page"_qs, ms(fetchMs), {}, {},
         u"Lumora's lookup: fetch + "_qs + ms(lookupMs - fetchMs));
 
-    // "memory <after> <RSS> <peak RSS> <PSS> <processes> <anonymous PSS>"
-    const double rss1 = mib(after1.at(0)), rssN = mib(afterN.at(0));
-    const double pss1 = mib(after1.at(2)), pssN = mib(afterN.at(2));
-    const double anon1 = mib(after1.value(4)), anonN = mib(afterN.value(4));
-    const auto memoryCell = [](double pss, double anon, double rss) {
-        return u"%1 (%2; %3) MiB"_qs.arg(pss, 0, 'f', 0).arg(anon, 0, 'f', 0).arg(rss, 0, 'f', 0);
+    const auto memoryCell = [](const QList<qint64> &m) {
+        return u"%1 (%2; %3) MiB"_qs.arg(mib(m.at(2)), 0, 'f', 0)
+            .arg(mib(m.at(4)), 0, 'f', 0)
+            .arg(mib(m.at(0)), 0, 'f', 0);
     };
-    row(u"memory after 1 lookup"_qs, memoryCell(pss1, anon1, rss1), u"%1 processes"_qs.arg(after1.at(3)));
-    row(u"memory after %1 lookups"_qs.arg(lookups), memoryCell(pssN, anonN, rssN), u"after 1 lookup"_qs,
-        percent(pssN, pss1) + u" ("_qs + percent(anonN, anon1) + u"; "_qs + percent(rssN, rss1) + u')',
-        u"growth < 10 %: "_qs + verdict(anonN < 1.1 * anon1 && rssN < 1.1 * rss1));
+    // PSS (anonymous; RSS)
+    const auto growth = [](const QList<qint64> &to, const QList<qint64> &from) {
+        return percent(to.at(2), from.at(2)) + u" ("_qs + percent(to.at(4), from.at(4)) + u"; "_qs +
+            percent(to.at(0), from.at(0)) + u')';
+    };
+    row(u"memory after 1 lookup"_qs, memoryCell(after1), u"%1 processes"_qs.arg(after1.at(3)));
+    // Judged by the processes' own memory and by RSS: PSS also moves with what else runs.
+    const bool flat = afterN.at(4) < 1.1 * after1.at(4) && afterN.at(0) < 1.1 * after1.at(0);
+    row(u"memory after %1 lookups"_qs.arg(lookups), memoryCell(afterN), u"after 1 lookup"_qs,
+        growth(afterN, after1), u"growth < 10 %: "_qs + verdict(flat));
+    row(u"  once warm, lookups %1 to %2"_qs.arg(QString::fromLatin1(warmAt)).arg(lookups),
+        memoryCell(afterWarm),
+        u"after %1 lookups, growth to %2"_qs.arg(QString::fromLatin1(warmAt)).arg(lookups),
+        growth(afterN, afterWarm));
+    row(u"  bare QWebEnginePage, 1 to %1 loads"_qs.arg(lookups), memoryCell(pageN),
+        u"after 1 load "_qs + memoryCell(page1), growth(pageN, page1));
+    // Where Lumora's growth is, process by process: "process <after> <RSS> <PSS> <anonymous> <kind>".
+    const auto anonByKind = [&](const QByteArray &after) {
+        std::map<QString, qint64> kinds;
+        for (const QByteArray &line : lumoraMemory.lines) {
+            const QList<QByteArray> f = line.split(' ');
+            if (f.value(0) == "process" && f.value(1) == after)
+                kinds[QString::fromUtf8(f.mid(5).join(' '))] += f.value(4).toLongLong();
+        }
+        return kinds;
+    };
+    const std::map<QString, qint64> kinds1 = anonByKind("1"), kindsN = anonByKind(endAt);
+    QStringList byKind;
+    for (const auto &[kind, anon] : kindsN) {
+        const auto before = kinds1.find(kind);
+        const double change = mib(anon - (before == kinds1.end() ? 0 : before->second));
+        byKind << u"%1 %2%3"_qs.arg(kind.section(u' ', 0, 0), change >= 0 ? u"+"_qs : QString())
+                      .arg(change, 0, 'f', 1);
+    }
+    row(u"  anonymous growth by process, MiB"_qs, byKind.join(u", "_qs));
 
     const double peakPss = median(lumoraPeak.pss), pagePss = median(pagePeak.pss);
     row(u"peak memory for one lookup"_qs, lumoraPeak.text(), u"bare QWebEnginePage "_qs + pagePeak.text(),
@@ -565,8 +601,9 @@ int main(int argc, char *argv[])
             .arg(median(it->second.rss), 0, 'f', 0);
     };
     for (const auto &[kind, cost] : all)
-        std::printf("%-24s %-36s %s\n", qPrintable(kind), qPrintable(cell(lumoraKinds, kind)),
-            qPrintable(cell(pageKinds, kind)));
+        if (cell(lumoraKinds, kind) != u"-" || cell(pageKinds, kind) != u"-") // not one that came and went
+            std::printf("%-24s %-36s %s\n", qPrintable(kind), qPrintable(cell(lumoraKinds, kind)),
+                qPrintable(cell(pageKinds, kind)));
     std::printf("Lumora's engine runs with %s.\n",
         engineFlags.isEmpty() ? "no extra flags" : qPrintable(u"\"%1\""_qs.arg(engineFlags)));
     std::printf("The bare page with %s: WebAssembly is \"%s\" (without: \"%s\").\n", qPrintable(JitlessFlags),

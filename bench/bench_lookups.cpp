@@ -9,7 +9,8 @@
 //   line <monotonic ns of the first line>
 //   lookup <ms>                      (click to line, for every lookup after the first)
 //   memory <after lookups> <RSS KiB> <peak RSS KiB> <PSS KiB> <processes>
-//                                    <anonymous PSS KiB>   (after 1 and COUNT)
+//                                    <anonymous PSS KiB>   (after 1, COUNT / 10 and COUNT)
+//   process <after lookups> <RSS KiB> <PSS KiB> <anonymous PSS KiB> <kind>   (each process, then)
 //   engine-flags <the engine's extra command line, as the program has set it>
 //   fetch <ms>
 // and "error <text>" (exit code 1) when a line is not the one the page holds.
@@ -100,9 +101,11 @@ private:
         if (m_awaitingLine || m_form->WebBrowser1->LocationURL() != QUrl(u"about:blank"_qs))
             return;
         ++m_done;
-        if (m_done == 1 || m_done == m_count) {
-            const EngineProcesses::Sum m =
-                EngineProcesses::sum(EngineProcesses::of(QCoreApplication::applicationPid()));
+        // After the first lookup, once warm (a tenth of the way) and at the end.
+        if (m_done == 1 || m_done == qMax(2, m_count / 10) || m_done == m_count) {
+            const QList<EngineProcesses::Process> processes =
+                EngineProcesses::of(QCoreApplication::applicationPid());
+            const EngineProcesses::Sum m = EngineProcesses::sum(processes);
             emitLine(QStringLiteral("memory %1 %2 %3 %4 %5 %6")
                          .arg(m_done)
                          .arg(m.rssKiB)
@@ -111,6 +114,14 @@ private:
                          .arg(m.processes)
                          .arg(m.anonKiB)
                          .toUtf8());
+            for (const EngineProcesses::Process &p : processes)
+                emitLine(QStringLiteral("process %1 %2 %3 %4 %5")
+                             .arg(m_done)
+                             .arg(p.rssKiB)
+                             .arg(p.pssKiB)
+                             .arg(p.anonKiB)
+                             .arg(p.kind)
+                             .toUtf8());
         }
         // The engine's command line as the program has set it by now (V8 flags among them).
         if (m_done == 1)

@@ -8,7 +8,7 @@
 //   line <monotonic ns at which the first page's text was read>
 //   lookup <ms>                      (load to text, for every load after the first)
 //   memory <after loads> <RSS KiB> <peak RSS KiB> <PSS KiB> <processes>
-//                                    <anonymous PSS KiB>   (after 1 and COUNT)
+//                                    <anonymous PSS KiB>   (after 1, COUNT / 10 and COUNT)
 //   webassembly <what typeof WebAssembly gives on the first page>
 // and "error <text>" (exit code 1) when the text lacks the reading.
 //
@@ -64,7 +64,8 @@ private:
     {
         if (m_state == State::Parking) {
             ++m_done;
-            if (m_done == 1 || m_done == m_count) {
+            // After the first load, once warm (a tenth of the way) and at the end.
+            if (m_done == 1 || m_done == qMax(2, m_count / 10) || m_done == m_count) {
                 const EngineProcesses::Sum m =
                     EngineProcesses::sum(EngineProcesses::of(QCoreApplication::applicationPid()));
                 emitLine(QStringLiteral("memory %1 %2 %3 %4 %5 %6")
