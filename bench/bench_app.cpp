@@ -371,7 +371,7 @@ int main(int argc, char *argv[])
     const auto printHeader = [&] {
         std::printf(
             "\n%d runs of each (after one warm-up run for times), medians; %d lookups in one process, "
-            "twice.\n",
+            "four times.\n",
             runs, lookups);
         row(u"measure"_qs, u"Lumora"_qs, u"reference"_qs, u"ratio"_qs, u"goal"_qs);
         std::printf("%s\n", QByteArray(136, '-').constData());
@@ -463,18 +463,21 @@ int main(int argc, char *argv[])
                 engineFlags = QString::fromUtf8(line.mid(12)).trimmed();
     }
 
-    // 4. Later lookups in one process, N of each, in two rounds in opposite order so that a
-    // change in the machine's load meets all three alike.
+    // 4. Later lookups in one process, N of each, in four rounds, every other one in the opposite
+    // order, so that a change in the machine's load meets all three alike and no one process
+    // decides a median.
     QList<double> later, pageLater, jitlessLater, fetches;
+    QHash<const QList<double> *, QStringList> perProcess; // each process's median, for the spread
     Run lumoraMemory, pageMemory; // the first run of each, for its memory lines
     QString pageWasm, jitlessWasm; // what typeof WebAssembly gives in each: the flags at work
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 4; ++round) {
         const auto lumoraMany = [&] {
             const Run l =
                 runProcess(lumoraLookups, {server.host(), QString::number(lookups), u"30"_qs}, false, 600000);
             if (l.exitCode != 0)
                 return failed(u"Lumora lookups"_qs, l);
             later << l.values("lookup");
+            perProcess[&later] << QString::number(median(l.values("lookup")), 'f', 1);
             fetches << l.values("fetch");
             if (lumoraMemory.lines.isEmpty())
                 lumoraMemory = l;
@@ -485,6 +488,7 @@ int main(int argc, char *argv[])
             if (p.exitCode != 0)
                 return failed(u"bare page loads"_qs, p);
             into << p.values("lookup");
+            perProcess[&into] << QString::number(median(p.values("lookup")), 'f', 1);
             if (&into == &pageLater && pageMemory.lines.isEmpty())
                 pageMemory = p;
             for (const QByteArray &line : p.lines)
@@ -496,7 +500,7 @@ int main(int argc, char *argv[])
             [&] { return pageMany(cleanEnvironment(), pageLater, pageWasm); },
             [&] { return pageMany(jitless, jitlessLater, jitlessWasm); }};
         for (int i = 0; i < 3; ++i)
-            if (const int failure = order[round == 0 ? i : 2 - i]())
+            if (const int failure = order[round % 2 == 0 ? i : 2 - i]())
                 return failure;
     }
     const QByteArray warmAt = QByteArray::number(qMax(2, lookups / 10)), endAt = QByteArray::number(lookups);
@@ -604,6 +608,9 @@ int main(int argc, char *argv[])
         if (cell(lumoraKinds, kind) != u"-" || cell(pageKinds, kind) != u"-") // not one that came and went
             std::printf("%-24s %-36s %s\n", qPrintable(kind), qPrintable(cell(lumoraKinds, kind)),
                 qPrintable(cell(pageKinds, kind)));
+    std::printf("Later lookups, each process's median (ms): Lumora %s; bare page %s; jitless bare page %s.\n",
+        qPrintable(perProcess[&later].join(u' ')), qPrintable(perProcess[&pageLater].join(u' ')),
+        qPrintable(perProcess[&jitlessLater].join(u' ')));
     std::printf("Lumora's engine runs with %s.\n",
         engineFlags.isEmpty() ? "no extra flags" : qPrintable(u"\"%1\""_qs.arg(engineFlags)));
     std::printf("The bare page with %s: WebAssembly is \"%s\" (without: \"%s\").\n", qPrintable(JitlessFlags),
