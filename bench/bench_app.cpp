@@ -464,12 +464,14 @@ int main(int argc, char *argv[])
     }
 
     // 4. Later lookups in one process, N of each, in four rounds, every other one in the opposite
-    // order, so that a change in the machine's load meets all three alike and no one process
-    // decides a median.
-    QList<double> later, pageLater, jitlessLater, fetches;
+    // order, so that a change in the machine's load meets all alike and no one process decides a
+    // median. The bare page also runs with the whole engine command line the program sets.
+    QProcessEnvironment programFlags = cleanEnvironment();
+    programFlags.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_qs, engineFlags);
+    QList<double> later, pageLater, jitlessLater, flagsLater, fetches;
     QHash<const QList<double> *, QStringList> perProcess; // each process's median, for the spread
     Run lumoraMemory, pageMemory; // the first run of each, for its memory lines
-    QString pageWasm, jitlessWasm; // what typeof WebAssembly gives in each: the flags at work
+    QString pageWasm, jitlessWasm, flagsWasm; // what typeof WebAssembly gives: the flags at work
     for (int round = 0; round < 4; ++round) {
         const auto lumoraMany = [&] {
             const Run l =
@@ -498,9 +500,10 @@ int main(int argc, char *argv[])
         };
         const std::function<int()> order[] = {lumoraMany,
             [&] { return pageMany(cleanEnvironment(), pageLater, pageWasm); },
-            [&] { return pageMany(jitless, jitlessLater, jitlessWasm); }};
-        for (int i = 0; i < 3; ++i)
-            if (const int failure = order[round % 2 == 0 ? i : 2 - i]())
+            [&] { return pageMany(jitless, jitlessLater, jitlessWasm); },
+            [&] { return pageMany(programFlags, flagsLater, flagsWasm); }};
+        for (int i = 0; i < 4; ++i)
+            if (const int failure = order[round % 2 == 0 ? i : 3 - i]())
                 return failure;
     }
     const QByteArray warmAt = QByteArray::number(qMax(2, lookups / 10)), endAt = QByteArray::number(lookups);
@@ -529,8 +532,11 @@ int main(int argc, char *argv[])
         u"<= 1.15x: "_qs + verdict(lookupMs <= 1.15 * pageMs));
     row(u"  bare page, jitless JavaScript"_qs, ms(jitlessMs), u"bare page, JIT "_qs + ms(pageMs),
         percent(jitlessMs, pageMs), u"cost <= 10 %: "_qs + verdict(jitlessMs <= 1.1 * pageMs));
-    row(u"  Lumora beside the jitless page"_qs, ms(lookupMs), u"bare page, jitless "_qs + ms(jitlessMs),
-        ratio(lookupMs, jitlessMs));
+    const double flagsMs = median(flagsLater);
+    row(u"  bare page, the program's flags"_qs, ms(flagsMs), u"bare page, no flags "_qs + ms(pageMs),
+        percent(flagsMs, pageMs));
+    row(u"  Lumora beside that page"_qs, ms(lookupMs), u"bare page, the program's flags "_qs + ms(flagsMs),
+        ratio(lookupMs, flagsMs));
     const double fetchMs = median(fetches);
     row(u"  plain HTTP fetch of the page"_qs, ms(fetchMs), {}, {},
         u"Lumora's lookup: fetch + "_qs + ms(lookupMs - fetchMs));
@@ -608,13 +614,16 @@ int main(int argc, char *argv[])
         if (cell(lumoraKinds, kind) != u"-" || cell(pageKinds, kind) != u"-") // not one that came and went
             std::printf("%-24s %-36s %s\n", qPrintable(kind), qPrintable(cell(lumoraKinds, kind)),
                 qPrintable(cell(pageKinds, kind)));
-    std::printf("Later lookups, each process's median (ms): Lumora %s; bare page %s; jitless bare page %s.\n",
+    std::printf(
+        "Later lookups, each process's median (ms): Lumora %s; bare page %s; jitless %s; the program's "
+        "flags %s.\n",
         qPrintable(perProcess[&later].join(u' ')), qPrintable(perProcess[&pageLater].join(u' ')),
-        qPrintable(perProcess[&jitlessLater].join(u' ')));
+        qPrintable(perProcess[&jitlessLater].join(u' ')), qPrintable(perProcess[&flagsLater].join(u' ')));
     std::printf("Lumora's engine runs with %s.\n",
         engineFlags.isEmpty() ? "no extra flags" : qPrintable(u"\"%1\""_qs.arg(engineFlags)));
-    std::printf("The bare page with %s: WebAssembly is \"%s\" (without: \"%s\").\n", qPrintable(JitlessFlags),
-        qPrintable(jitlessWasm), qPrintable(pageWasm));
+    std::printf("The bare page with %s: WebAssembly is \"%s\" (with the program's flags: \"%s\"; without: "
+                "\"%s\").\n",
+        qPrintable(JitlessFlags), qPrintable(jitlessWasm), qPrintable(flagsWasm), qPrintable(pageWasm));
     std::printf("Load average before the run %s, after it %s (%d cores).\n", qPrintable(loadBefore),
         qPrintable(loadAverage()), QThread::idealThreadCount());
     return 0;
