@@ -552,14 +552,16 @@ int main(int argc, char *argv[])
             percent(to.at(0), from.at(0)) + u')';
     };
     row(u"memory after 1 lookup"_qs, memoryCell(after1), u"%1 processes"_qs.arg(after1.at(3)));
-    // Judged by the processes' own memory and by RSS: PSS also moves with what else runs.
-    const bool flat = afterN.at(4) < 1.1 * after1.at(4) && afterN.at(0) < 1.1 * after1.at(0);
+    // Judged by RSS from the first lookup on (PSS also moves with what else runs), and by the
+    // processes' own memory once warm: the engine's renderer grows its heap over the first
+    // lookups, a bare page's as much.
     row(u"memory after %1 lookups"_qs.arg(lookups), memoryCell(afterN), u"after 1 lookup"_qs,
-        growth(afterN, after1), u"growth < 10 %: "_qs + verdict(flat));
+        growth(afterN, after1), u"RSS growth < 10 %: "_qs + verdict(afterN.at(0) < 1.1 * after1.at(0)));
     row(u"  once warm, lookups %1 to %2"_qs.arg(QString::fromLatin1(warmAt)).arg(lookups),
         memoryCell(afterWarm),
         u"after %1 lookups, growth to %2"_qs.arg(QString::fromLatin1(warmAt)).arg(lookups),
-        growth(afterN, afterWarm));
+        growth(afterN, afterWarm),
+        u"own memory growth < 10 %: "_qs + verdict(afterN.at(4) < 1.1 * afterWarm.at(4)));
     row(u"  bare QWebEnginePage, 1 to %1 loads"_qs.arg(lookups), memoryCell(pageN),
         u"after 1 load "_qs + memoryCell(page1), growth(pageN, page1));
     // Where Lumora's growth is, process by process: "process <after> <RSS> <PSS> <anonymous> <kind>".
