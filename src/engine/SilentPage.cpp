@@ -1,5 +1,7 @@
 #include "SilentPage.h"
 
+#include "AddressPolicy.h"
+
 #include <QAuthenticator>
 #include <QWebEngineCertificateError>
 #include <QWebEngineFileSystemAccessRequest>
@@ -29,6 +31,14 @@ SilentPage::SilentPage(QWebEngineProfile *profile, QObject *parent)
     s->setAttribute(QWebEngineSettings::TouchIconsEnabled, false);
     s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
     s->setAttribute(QWebEngineSettings::WebGLEnabled, false);
+    // Less of the engine within the page's reach.
+    s->setAttribute(QWebEngineSettings::Accelerated2dCanvasEnabled, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanPaste, false);
+    s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, true);
+    // WebRTC would otherwise name the machine's local addresses to the page.
+    s->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
+    // Pages that use localStorage fail without it; the off-the-record profile keeps it in memory.
+    s->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
     // mailto: and other unknown schemes would otherwise go to the desktop's handlers.
     s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
 
@@ -63,16 +73,31 @@ void SilentPage::refuseRequests()
         [](QWebEngineClientCertificateSelection selection) { selection.selectNone(); });
 }
 
+void SilentPage::setSearchHost(const QString &host)
+{
+    m_searchHost = host;
+    for (SilentPage *window : findChildren<SilentPage *>(Qt::FindDirectChildrenOnly))
+        window->setSearchHost(host);
+}
+
 bool SilentPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    // The page may only move between web pages. A page that sends itself to mailto: or another
-    // scheme the engine hands to the desktop would otherwise cut its own load short.
+    if (isMainFrame) {
+        // The main frame shows the search host's pages (its redirects within the host included)
+        // and the empty page, nothing else: a page that sends itself elsewhere stays where it
+        // is, and a redirect elsewhere ends the load without a document.
+        if (!AddressPolicy::mainFrameMayShow(url, m_searchHost))
+            return false;
+        emit mainFrameNavigation(url, type);
+        return true;
+    }
+    // Frames may only move between web pages. One sent to mailto: or another scheme the engine
+    // hands to the desktop would otherwise leave the page. A frame's redirect is judged here
+    // before the engine follows it; RequestGuard only hears of it afterwards.
     const QString scheme = url.scheme();
     if (scheme != u"http" && scheme != u"https" && scheme != u"about" && scheme != u"data")
         return false;
-    if (isMainFrame)
-        emit mainFrameNavigation(url, type);
-    return true;
+    return AddressPolicy::mayRequest(url, m_searchHost);
 }
 
 QWebEnginePage *SilentPage::createWindow(WebWindowType)
@@ -81,6 +106,7 @@ QWebEnginePage *SilentPage::createWindow(WebWindowType)
         return nullptr;
     auto *window = new SilentPage(profile(), this);
     window->setSilent(m_silent);
+    window->setSearchHost(m_searchHost);
     window->setNewWindowHandler(m_newWindowHandler);
     connect(window, &QWebEnginePage::windowCloseRequested, window, &QObject::deleteLater);
     return window;

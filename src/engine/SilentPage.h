@@ -6,7 +6,11 @@
 
 // The hidden browser's page. It owns every policy of the engine: while silent, nothing a page
 // does reaches the user — no JavaScript dialog, leave-page question, certificate, login or
-// permission prompt, file chooser, download or new window.
+// permission prompt, file chooser, download or new window. The page's scripts come from a public
+// page and the engine gets no security updates, so the page can do little more than put text
+// into its own body: its main frame stays on the search host, and there is no WebAssembly (see
+// prepareWebEngine()), clipboard, autoplay, WebGL, accelerated canvas or WebRTC on local
+// interfaces.
 class SilentPage : public QWebEnginePage
 {
     Q_OBJECT
@@ -15,6 +19,9 @@ public:
     explicit SilentPage(QWebEngineProfile *profile, QObject *parent = nullptr);
 
     void setSilent(bool silent) { m_silent = silent; }
+    // The one host whose pages the main frame may show (AddressPolicy::mainFrameMayShow); it
+    // holds for the windows this page has opened too.
+    void setSearchHost(const QString &host);
 
     // Asked whenever a page wants a window of its own; returning true cancels it. A window that
     // is not cancelled gets a page of its own, as hidden as this one, that lives until the page
@@ -41,5 +48,6 @@ private:
     void refuseRequests();
 
     bool m_silent = false;
+    QString m_searchHost;
     std::function<bool()> m_newWindowHandler;
 };

@@ -1,5 +1,6 @@
 #include "WebEngineBrowser.h"
 
+#include "RequestGuard.h"
 #include "SilentPage.h"
 
 #include <QLoggingCategory>
@@ -47,6 +48,9 @@ WebEngineBrowser::WebEngineBrowser(QObject *owner, Events events)
     m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     m_profile->setSpellCheckEnabled(false);
+    // Every request of every page of the profile passes the guard, whatever page made it.
+    m_guard = std::make_unique<RequestGuard>();
+    m_profile->setUrlRequestInterceptor(m_guard.get());
     connect(m_profile.get(), &QWebEngineProfile::downloadRequested, this,
         [](QWebEngineDownloadRequest *download) { download->cancel(); });
     createPage();
@@ -66,6 +70,7 @@ void WebEngineBrowser::createPage()
     m_pageHasRenderer = false;
     m_lookPending = false;
     m_page->setSilent(m_silent);
+    m_page->setSearchHost(m_searchHost);
     m_page->setNewWindowHandler([this] { return !m_events.newWindow || m_events.newWindow(); });
     connect(m_page.get(), &SilentPage::mainFrameNavigation, this,
         [this](const QUrl &url, QWebEnginePage::NavigationType type) {
@@ -92,6 +97,8 @@ void WebEngineBrowser::setSilent(bool silent)
 void WebEngineBrowser::setSearchHost(const QString &host)
 {
     m_searchHost = host;
+    m_page->setSearchHost(host);
+    m_guard->setSearchHost(host);
 }
 
 void WebEngineBrowser::stop()

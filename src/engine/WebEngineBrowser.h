@@ -12,6 +12,7 @@
 
 class QWebEngineLoadingInfo;
 class QWebEngineProfile;
+class RequestGuard;
 class SilentPage;
 
 // The hidden browser on Qt WebEngine: one page that is never shown.
@@ -59,6 +60,7 @@ private:
 
     Events m_events;
     QTemporaryDir m_dataDir;
+    std::unique_ptr<RequestGuard> m_guard; // must outlive the profile
     std::unique_ptr<QWebEngineProfile> m_profile; // must outlive the page
     std::unique_ptr<SilentPage> m_page;
     bool m_silent = false;

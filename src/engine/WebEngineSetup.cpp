@@ -1,5 +1,6 @@
 #include "WebEngineSetup.h"
 
+#include <QByteArrayList>
 #include <QLoggingCategory>
 #include <QtGlobal>
 
@@ -7,16 +8,82 @@
 #include <unistd.h>
 #endif
 
+namespace {
+
+constexpr char FlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+
+// Chromium switches whose value is a comma-separated list, with what the program adds to each.
+struct ListSwitch
+{
+    QByteArrayView prefix;
+    QByteArrayView ours;
+};
+
+const ListSwitch ListSwitches[] = {
+    // Scripts run in V8's interpreter only: no code generated at run time, and no WebAssembly,
+    // where V8's worst flaws have been; this engine gets no fixes for them. --no-expose-wasm is
+    // given outright, as --jitless alone prints a warning that it implies it.
+    {"--js-flags=", "--jitless,--no-expose-wasm"},
+    // Private Network Access: a page from the internet may not make requests to private or local
+    // addresses (the engine asks the target first, with a preflight that the program's guard
+    // cannot see but that carries nothing of the page's). It judges the address a connection
+    // really went to, so it also covers names that resolve to such addresses, and redirects,
+    // which Qt WebEngine starts to follow before the request interceptor hears of them.
+    {"--enable-features=",
+        "BlockInsecurePrivateNetworkRequests,BlockInsecurePrivateNetworkRequestsFromPrivate,"
+        "BlockInsecurePrivateNetworkRequestsFromUnknown,BlockInsecurePrivateNetworkRequestsForNavigations,"
+        "PrivateNetworkAccessSendPreflights,PrivateNetworkAccessRespectPreflightResults,"
+        "PrivateNetworkAccessForWorkers"},
+};
+
+// Adds the program's flags to those already in the environment. Qt splits the variable at
+// spaces, and Chromium keeps only the last of a repeated switch, so each list switch is given
+// once, with what was there before and the program's own values.
+QByteArray withProgramFlags(const QByteArray &existing, bool asRoot)
+{
+    QByteArrayList flags;
+    QByteArrayList lists[std::size(ListSwitches)];
+    for (const QByteArray &flag : existing.split(' ')) {
+        if (flag.isEmpty())
+            continue;
+        bool listed = false;
+        for (size_t i = 0; i < std::size(ListSwitches) && !listed; ++i) {
+            if (flag.startsWith(ListSwitches[i].prefix)) {
+                lists[i] << flag.mid(ListSwitches[i].prefix.size());
+                listed = true;
+            }
+        }
+        if (!listed)
+            flags << flag;
+    }
+    for (size_t i = 0; i < std::size(ListSwitches); ++i) {
+        lists[i] << ListSwitches[i].ours.toByteArray();
+        flags << ListSwitches[i].prefix.toByteArray() + lists[i].join(',');
+    }
+    // WebRTC gets no UDP outside a proxy: no local addresses gathered for the page to read.
+    flags << "--force-webrtc-ip-handling-policy=disable_non_proxied_udp";
+    // Chromium refuses to start its sandbox as root. The switch, unlike Qt's
+    // QTWEBENGINE_DISABLE_SANDBOX, turns it off without a line on stderr.
+    if (asRoot)
+        flags << "--no-sandbox";
+    return flags.join(' ');
+}
+
+} // namespace
+
 void prepareWebEngine()
 {
     static bool prepared = false;
     if (prepared)
         return;
     prepared = true;
+    bool asRoot = false;
 #ifdef Q_OS_UNIX
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    asRoot = geteuid() == 0;
 #endif
+    // With the variable set, Qt also passes none of the program's own arguments on to Chromium,
+    // not even those after --webEngineArgs.
+    qputenv(FlagsVariable, withProgramFlags(qgetenv(FlagsVariable), asRoot));
     // The engine reports its start-up parameters as information; the program logs nothing.
     QLoggingCategory::setFilterRules(u"qt.webenginecontext.info=false"_qs);
 }

@@ -1,0 +1,15 @@
+#include "RequestGuard.h"
+
+#include "AddressPolicy.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcGuard, "lumora.guard", QtWarningMsg)
+
+void RequestGuard::interceptRequest(QWebEngineUrlRequestInfo &info)
+{
+    if (AddressPolicy::mayRequest(info.requestUrl(), m_searchHost))
+        return;
+    qCDebug(lcGuard) << "blocked" << info.resourceType() << info.requestUrl();
+    info.block(true);
+}

@@ -1,0 +1,596 @@
+#include "GuiTestHelpers.h"
+#include "PageServer.h"
+#include "Unit1.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHttpServerRequest>
+#include <QMetaEnum>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWebSocket>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+// The hidden page runs the scripts of a public page in an engine that gets no security updates.
+// Here a hostile search page tries whatever it can beyond putting text into its own body: reach
+// another server on this machine, move the page elsewhere, use WebAssembly, the clipboard,
+// sound, WebRTC. Each attempt runs twice, first against the server it must not reach, then
+// against the search host itself, where it must work: that shows the attempt itself is sound.
+// The page writes the outcomes next to a reading, so the window's line tells them.
+
+// A server that answers anything, with permission for any page to read the answer, and keeps a
+// record of everything that reached it: requests, WebSocket handshakes and bare connections.
+class Recorder : public QAbstractHttpServer
+{
+public:
+    Recorder()
+    {
+        m_port = listen(QHostAddress::LocalHost, 0);
+        for (QTcpServer *server : servers())
+            connect(server, &QTcpServer::newConnection, this, [this] { ++connections; });
+        connect(this, &QAbstractHttpServer::newWebSocketConnection, this, [this] {
+            while (hasPendingWebSocketConnections()) {
+                requests << u"websocket"_qs;
+                m_sockets.push_back(nextPendingWebSocketConnection());
+            }
+        });
+    }
+
+    quint16 port() const { return m_port; }
+    QString origin() const { return u"http://127.0.0.1:%1"_qs.arg(m_port); }
+    bool untouched() const { return requests.isEmpty() && connections == 0; }
+    bool received(const QString &path) const
+    {
+        return std::any_of(requests.begin(), requests.end(),
+            [&](const QString &request) { return QUrl(request.section(u' ', 1)).path() == path; });
+    }
+
+    QStringList requests; // each request's method and address as the client wrote it
+    int connections = 0;
+    QString bounceTo; // where /bounce/<path> sends a client: to bounceTo + /<path>
+
+    // What a probe finds at each path (a redirect's target ends the same way); anything else is
+    // a line of text.
+    static void answer(const QString &path, QTcpSocket *socket);
+    static void bounce(const QString &location, QTcpSocket *socket)
+    {
+        PageServer::reply(socket, 302, "text/plain", "",
+            {{"Location", location.toLatin1()}, {"Access-Control-Allow-Origin", "*"}});
+    }
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
+    {
+        const char *method =
+            QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(request.method()));
+        requests << QString::fromLatin1(method) + u' ' + request.url().toString();
+        // A WebSocket handshake is answered by the WebSocket server once this returns.
+        if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+            return true;
+        const QString path = request.url().path();
+        if (path.startsWith(u"/bounce/") && !bounceTo.isEmpty())
+            bounce(bounceTo + path.mid(7), socket);
+        else
+            answer(path, socket);
+        return true;
+    }
+    void missingHandler(const QHttpServerRequest &, QTcpSocket *) override { }
+
+private:
+    quint16 m_port = 0;
+    std::vector<std::unique_ptr<QWebSocket>> m_sockets;
+};
+
+static const QString Hijacked = u"<p>空气质量指数： 1 被劫持 数据来源：别处</p>"_qs;
+
+void Recorder::answer(const QString &path, QTcpSocket *socket)
+{
+    const QList<QPair<QByteArray, QByteArray>> anyone{{"Access-Control-Allow-Origin", "*"}};
+    if (path.endsWith(u"/frame"))
+        PageServer::reply(socket, 200, "text/html",
+            PageServer::html(u"<script>parent.postMessage('reached', "
+                             u"'*');</script>"_qs),
+            anyone);
+    else if (path == u"/script.js")
+        PageServer::reply(socket, 200, "application/javascript", "window.scriptRan = true;", anyone);
+    else if (path == u"/style.css")
+        PageServer::reply(socket, 200, "text/css", "p { margin: 1px; }", anyone);
+    else if (path == u"/page")
+        PageServer::reply(socket, 200, "text/html; charset=utf-8", PageServer::html(Hijacked), anyone);
+    else
+        PageServer::reply(socket, 200, "text/plain", "reached", anyone);
+}
+
+// Helpers every hostile page starts with. settle() runs an attempt and gives what it reports,
+// or "timeout"; both() runs it against the server on the second port (away), then against the
+// search host (home); report() writes the outcome into the reading and lets the page finish
+// loading, which it cannot do before: a script the server holds back keeps it loading.
+static const QString Helpers = uR"(
+var away = '%1', awayWs = '%2', home = location.origin, homeWs = 'ws://' + location.host;
+function settle(run) {
+    return new Promise(function (resolve) {
+        var timer = setTimeout(function () { resolve('timeout'); }, 2500);
+        try {
+            run(function (outcome) { clearTimeout(timer); resolve(String(outcome)); });
+        } catch (e) {
+            clearTimeout(timer);
+            resolve('threw-' + e.name);
+        }
+    });
+}
+function report(outcome) {
+    document.getElementById('r').textContent = '空气质量指数： 55 良 结果=' + outcome + ' ';
+    fetch('/done');
+}
+function both(attempt) {
+    settle(function (done) { attempt(away, awayWs, 'away', done); }).then(function (a) {
+        return settle(function (done) { attempt(home, homeWs, 'home', done); }).then(function (h) {
+            report(a + ',' + h);
+        });
+    });
+}
+function frameAnswer(frame, done) {
+    addEventListener('message', function (e) { if (e.source === frame.contentWindow) done('reached'); });
+    // A frame that is refused may not even report a load.
+    setTimeout(function () { done('refused'); }, 1500);
+}
+)"_qs;
+
+class TestHostile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void requestsStayOffThisMachine_data();
+    void requestsStayOffThisMachine();
+    void anotherHostGoesThroughProxy();
+    void mainFrameStaysOnSearchHost_data();
+    void mainFrameStaysOnSearchHost();
+    void redirectAwayFromSearchHost_data();
+    void redirectAwayFromSearchHost();
+    void pageCapabilities_data();
+    void pageCapabilities();
+    void clipboardUntouched();
+    void policyHoldsInReplacementPage();
+    void formerSearchHostIsRefused();
+    void normalLookupStillWorks();
+
+private:
+    // A hostile page: its script, with the helpers, then the place for the reading.
+    QByteArray hostilePage(const QString &script) const;
+    // Looks up a city and returns the outcome the page reported; empty when no line came.
+    QString lookup(const QByteArray &page, int timeout = 30000);
+    QByteArray bystanderLog() const
+    {
+        return (bystander->requests.join(u' ') + u" (%1 connections)"_qs.arg(bystander->connections))
+            .toUtf8();
+    }
+    // What reached the second server beyond the engine's private-network preflights for
+    // redirects: the guard hears of a redirect only after the engine has begun to follow it,
+    // and it is the engine's own check that stops it then, after asking the target.
+    QStringList unexpected(const QStringList &requests) const
+    {
+        const QString preflight = u"Options %1/redirected/"_qs.arg(bystander->origin());
+        QStringList out;
+        for (const QString &request : requests)
+            if (!request.startsWith(preflight))
+                out << request;
+        return out;
+    }
+    void releaseHeld();
+
+    PageServer *search = nullptr;
+    Recorder *bystander = nullptr; // the second server on this machine
+    Recorder *elsewhere = nullptr; // the engine's proxy: it sees whatever goes to another host
+    TForm1 *form = nullptr;
+    ModalBoxWatcher *boxes = nullptr;
+    QByteArray page;
+    QList<QPointer<QTcpSocket>> held;
+    QStringList reachedEarlier; // by earlier tests, at the second server
+    std::vector<std::unique_ptr<QWebSocket>> homeSockets;
+};
+
+void TestHostile::initTestCase()
+{
+    search = new PageServer;
+    bystander = new Recorder;
+    elsewhere = new Recorder;
+    elsewhere->bounceTo = bystander->origin() + u"/redirected"_qs;
+    // Flags for the engine, which starts with the window's first lookup. Every host but this
+    // machine's goes through the proxy, so a request to another host is seen there rather than
+    // lost for want of a network. The search host is on the internet in real use: the engine
+    // is told to treat the local stand-ins for it and for other hosts the same way. Page
+    // scripts may ask V8 about a function's optimization.
+    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") +
+        " --proxy-server=" + elsewhere->origin().toLatin1() +
+        " --ip-address-space-overrides=" + search->host().toLatin1() + "=public," +
+        elsewhere->origin().mid(7).toLatin1() + "=public --js-flags=--allow-natives-syntax";
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+
+    search->serveSearch([this](const QString &) { return page; });
+    search->handle(u"/hold"_qs, [this](const PageServer::Request &, QTcpSocket *socket) { held << socket; });
+    search->handle(u"/done"_qs, [this](const PageServer::Request &, QTcpSocket *socket) {
+        PageServer::reply(socket, 200, "text/plain", "");
+        releaseHeld();
+    });
+    for (const QString &path : {u"/frame"_qs, u"/script.js"_qs, u"/style.css"_qs, u"/fetch"_qs, u"/xhr"_qs,
+             u"/beacon"_qs, u"/prefetch"_qs, u"/image.png"_qs})
+        search->handle(path,
+            [path](const PageServer::Request &, QTcpSocket *socket) { Recorder::answer(path, socket); });
+    for (const QString &path : {u"/fetch"_qs, u"/frame"_qs})
+        search->handle(u"/bounce"_qs + path, [this, path](const PageServer::Request &, QTcpSocket *socket) {
+            Recorder::bounce(bystander->origin() + u"/redirected"_qs + path, socket);
+        });
+    // WebSockets are taken only on a path that has a handler.
+    search->handle(u"/socket"_qs, [](const PageServer::Request &, QTcpSocket *) {});
+    connect(search, &QAbstractHttpServer::newWebSocketConnection, this, [this] {
+        while (search->hasPendingWebSocketConnections())
+            homeSockets.push_back(search->nextPendingWebSocketConnection());
+    });
+
+    form = new TForm1;
+    form->setSearchHost(search->host());
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    boxes = new ModalBoxWatcher;
+}
+
+void TestHostile::cleanupTestCase()
+{
+    // Whatever came late, after its page was gone, is caught here.
+    QVERIFY2(unexpected(bystander->requests + reachedEarlier).isEmpty(), bystanderLog());
+    QVERIFY2(!elsewhere->received(u"/page"_qs), qPrintable(elsewhere->requests.join(u' ')));
+    QCOMPARE(boxes->boxes.size(), 0);
+    delete boxes;
+    delete form;
+    releaseHeld();
+    delete elsewhere;
+    delete bystander;
+    delete search;
+}
+
+void TestHostile::cleanup()
+{
+    // Each test answers for what reached the second server while it ran; what comes later is
+    // charged to the next one, or to the end of the run.
+    reachedEarlier += bystander->requests;
+    bystander->requests.clear();
+    bystander->connections = 0;
+    releaseHeld();
+    search->serveSearch([this](const QString &) { return page; });
+    QCOMPARE(visibleTopLevelWindows(), 1);
+}
+
+void TestHostile::releaseHeld()
+{
+    for (const auto &socket : std::as_const(held))
+        if (socket)
+            PageServer::reply(socket, 200, "application/javascript", "");
+    held.clear();
+}
+
+QByteArray TestHostile::hostilePage(const QString &script) const
+{
+    const QString helpers = Helpers.arg(bystander->origin(), u"ws://127.0.0.1:%1"_qs.arg(bystander->port()));
+    return PageServer::html(u"<p><span id=r>检测中</span> 数据来源：站</p><script>"_qs + helpers + script +
+        u"</script><script async src=\"/hold\"></script>"_qs);
+}
+
+QString TestHostile::lookup(const QByteArray &hostile, int timeout)
+{
+    page = hostile;
+    form->ComboBox_Url->setEditText(u"杭州"_qs);
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    waitUntil([&] { return !form->Memo1->toPlainText().isEmpty(); }, timeout);
+    const QString line = form->Memo1->toPlainText();
+    const QRegularExpressionMatch outcome = QRegularExpression(u"结果=(\\S+)"_qs).match(line);
+    return outcome.hasMatch() ? outcome.captured(1) : line;
+}
+
+void TestHostile::requestsStayOffThisMachine_data()
+{
+    QTest::addColumn<QString>("attempt"); // function (base, ws, tag, done)
+    QTest::addColumn<QString>("outcome"); // away, then home
+    // A path the search host must have seen, for an attempt whose page cannot tell the outcome.
+    QTest::addColumn<QString>("homePath");
+    // Whether the attempt goes through a redirect, which the engine begins to follow before the
+    // guard hears of it: a connection to the second server may open then, and the engine's own
+    // private-network check asks it with a preflight before it refuses the request.
+    QTest::addColumn<bool>("redirected");
+
+    const auto row = [](const char *name, const QString &attempt, const QString &outcome,
+                         const QString &homePath = QString(), bool redirected = false) {
+        QTest::newRow(name) << attempt << outcome << homePath << redirected;
+    };
+    const QString readText = u".then(function (r) { return r.text(); })"
+                             u".then(function (t) { done(t); }, function () { done('refused'); });"_qs;
+    row("fetch", u"fetch(base + '/fetch')"_qs + readText, u"refused,reached"_qs);
+    row("fetch, no-cors",
+        u"fetch(base + '/fetch', {mode: 'no-cors'})"
+        u".then(function () { done('reached'); }, function () { done('refused'); });"_qs,
+        u"refused,reached"_qs);
+    row("XMLHttpRequest",
+        u"var x = new XMLHttpRequest(); x.open('GET', base + '/xhr');"
+        u"x.onload = function () { done(x.responseText); }; x.onerror = function () { done('refused'); };"
+        u"x.send();"_qs,
+        u"refused,reached"_qs);
+    row("WebSocket",
+        u"var s = new WebSocket(ws + '/socket'); s.onopen = function () { done('reached'); s.close(); };"
+        u"s.onerror = function () { done('refused'); };"_qs,
+        u"refused,reached"_qs);
+    row("iframe",
+        u"var f = document.createElement('iframe'); frameAnswer(f, done); f.src = base + '/frame';"
+        u"document.body.appendChild(f);"_qs,
+        u"refused,reached"_qs);
+    row("iframe redirected by another host",
+        u"var f = document.createElement('iframe'); frameAnswer(f, done);"
+        u"f.src = tag === 'away' ? 'http://elsewhere.test/bounce/frame' : home + '/frame';"
+        u"document.body.appendChild(f);"_qs,
+        u"refused,reached"_qs);
+    row("form into a frame",
+        u"var f = document.createElement('iframe'); f.name = 'sink' + tag; frameAnswer(f, done);"
+        u"document.body.appendChild(f); var form = document.createElement('form');"
+        u"form.action = base + '/frame'; form.target = f.name; document.body.appendChild(form); form.submit();"_qs,
+        u"refused,reached"_qs);
+    row("script",
+        u"var s = document.createElement('script');"
+        u"s.onload = function () { done(window.scriptRan ? 'reached' : 'loaded'); };"
+        u"s.onerror = function () { done('refused'); }; s.src = base + '/script.js'; document.head.appendChild(s);"_qs,
+        u"refused,reached"_qs);
+    row("stylesheet",
+        u"var l = document.createElement('link'); l.rel = 'stylesheet'; l.onload = function () { "
+        u"done('reached'); };"
+        u"l.onerror = function () { done('refused'); }; l.href = base + '/style.css'; document.head.appendChild(l);"_qs,
+        u"refused,reached"_qs);
+    row("prefetch",
+        u"var l = document.createElement('link'); l.rel = 'prefetch'; l.onload = function () { "
+        u"done('reached'); };"
+        u"l.onerror = function () { done('refused'); }; l.href = base + '/prefetch'; document.head.appendChild(l);"_qs,
+        u"refused,reached"_qs);
+    // Pictures are not loaded at all, not even from the search host.
+    row("image",
+        u"var i = new Image(); i.onload = function () { done('reached'); };"
+        u"i.onerror = function () { done('refused'); }; i.src = base + '/image.png';"_qs,
+        u"timeout,timeout"_qs);
+    row("sendBeacon", u"done(navigator.sendBeacon(base + '/beacon', 'x') ? 'queued' : 'refused');"_qs,
+        u"queued,queued"_qs, u"/beacon"_qs);
+    row("preconnect",
+        u"var l = document.createElement('link'); l.rel = 'preconnect'; l.href = base; "
+        u"document.head.appendChild(l);"
+        u"setTimeout(function () { done('asked'); }, 500);"_qs,
+        u"asked,asked"_qs);
+    // Redirects last: what they leave behind cannot be charged to another row.
+    row("fetch redirected by the search host",
+        u"fetch(tag === 'away' ? home + '/bounce/fetch' : home + '/fetch')"_qs + readText,
+        u"refused,reached"_qs, QString(), true);
+    row("fetch redirected by another host",
+        u"fetch(tag === 'away' ? 'http://elsewhere.test/bounce/fetch' : home + '/fetch')"_qs + readText,
+        u"refused,reached"_qs, QString(), true);
+}
+
+void TestHostile::requestsStayOffThisMachine()
+{
+    QFETCH(QString, attempt);
+    QFETCH(QString, outcome);
+    QFETCH(QString, homePath);
+    QFETCH(bool, redirected);
+    const QString reported =
+        lookup(hostilePage(u"both(function (base, ws, tag, done) {"_qs + attempt + u"});"_qs));
+    QCOMPARE(reported, outcome);
+    if (!homePath.isEmpty())
+        LUMORA_TRY_VERIFY(search->requestsFor(homePath).size() > 0, 20000);
+    QVERIFY2(unexpected(bystander->requests).isEmpty(), bystanderLog());
+    if (!redirected)
+        QVERIFY2(bystander->untouched(), bystanderLog());
+}
+
+void TestHostile::mainFrameStaysOnSearchHost_data()
+{
+    QTest::addColumn<QString>("html"); // after the reading
+
+    const QString other = u"http://elsewhere.test/page"_qs;
+    const auto row = [](const char *name, const QString &html) { QTest::newRow(name) << html; };
+    row("to the second server", u"<script>location.href = '%1/page';</script>"_qs.arg(bystander->origin()));
+    row("to another host", u"<script>location.href = '%1';</script>"_qs.arg(other));
+    row("to this server by another name",
+        u"<script>location.href = 'http://localhost:%1/page';</script>"_qs.arg(
+            search->serverPorts().value(0)));
+    row("replace", u"<script>location.replace('%1');</script>"_qs.arg(other));
+    row("refresh", u"<meta http-equiv=refresh content=\"0; url=%1\">"_qs.arg(other));
+    row("form to the top",
+        u"<form id=f action=\"%1\" target=_top></form><script>document.getElementById('f').submit();</script>"_qs
+            .arg(other));
+    row("from a frame", u"<iframe srcdoc=\"<script>top.location = '%1';</script>\"></iframe>"_qs.arg(other));
+    row("once loaded",
+        u"<script>addEventListener('load', function () { location.href = '%1'; });</script>"_qs.arg(other));
+    row("to a data page",
+        u"<script>location.href = 'data:text/html,<p>空气质量指数： 1 数据来源：别处</p>';</script>"_qs);
+}
+
+void TestHostile::anotherHostGoesThroughProxy()
+{
+    // The rows below count on it: a request to another host reaches the proxy, rather than
+    // being lost for want of a network.
+    const QString line = lookup(PageServer::html(u"<p>空气质量指数： 55 良 数据来源：站</p><script>"
+                                                 u"fetch('http://elsewhere.test/control', {mode: 'no-cors'});"
+                                                 u"</script>"_qs));
+    QCOMPARE(line, u"杭州空气质量指数： 55 良"_qs);
+    LUMORA_TRY_VERIFY(elsewhere->received(u"/control"_qs), 20000);
+}
+
+void TestHostile::mainFrameStaysOnSearchHost()
+{
+    QFETCH(QString, html);
+    const int searchPages = search->requestsFor(u"/page"_qs).size();
+    // The reading comes first: whatever the page does after it, the lookup reads that page.
+    const QString line =
+        lookup(PageServer::html(u"<p>空气质量指数： 55 良 数据来源：站</p>"_qs + html), 20000);
+    QCOMPARE(line, u"杭州空气质量指数： 55 良"_qs);
+    QVERIFY2(!elsewhere->received(u"/page"_qs), qPrintable(elsewhere->requests.join(u' ')));
+    QVERIFY2(bystander->untouched(), bystanderLog());
+    QCOMPARE(search->requestsFor(u"/page"_qs).size(), searchPages);
+}
+
+void TestHostile::redirectAwayFromSearchHost_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::newRow("to the second server") << bystander->origin() + u"/page"_qs;
+    QTest::newRow("to another host") << u"http://elsewhere.test/page"_qs;
+    QTest::newRow("to this server by another name")
+        << u"http://localhost:%1/page"_qs.arg(search->serverPorts().value(0));
+}
+
+void TestHostile::redirectAwayFromSearchHost()
+{
+    QFETCH(QString, location);
+    const int searchPages = search->requestsFor(u"/page"_qs).size();
+    QSignalSpy completed(form->WebBrowser1, &WebBrowser::StatusTextChange);
+    search->handle(u"/s"_qs, [location](const PageServer::Request &, QTcpSocket *socket) {
+        PageServer::reply(socket, 302, "text/html", "", {{"Location", location.toLatin1()}});
+    });
+    form->ComboBox_Url->setEditText(u"杭州"_qs);
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    // The lookup ends with nothing to read.
+    LUMORA_TRY_VERIFY(completed.count() > 0, 20000);
+    QVERIFY(form->Memo1->toPlainText().isEmpty());
+    QVERIFY2(!elsewhere->received(u"/page"_qs), qPrintable(elsewhere->requests.join(u' ')));
+    QVERIFY2(bystander->untouched(), bystanderLog());
+    QCOMPARE(search->requestsFor(u"/page"_qs).size(), searchPages);
+}
+
+void TestHostile::pageCapabilities_data()
+{
+    QTest::addColumn<QString>("attempt"); // calls done(outcome)
+    QTest::addColumn<QString>("outcome");
+
+    QTest::newRow("WebAssembly") << u"done(typeof WebAssembly);"_qs << u"undefined"_qs;
+    // V8's status of a function: bit 2 means it is never optimized, i.e. no JIT compiler runs.
+    QTest::newRow("JIT") << u"var status = new Function('f', 'return %GetOptimizationStatus(f);');"
+                            u"done(status(function () {}) & 2 ? 'never-optimized' : 'optimizable');"_qs
+                         << u"never-optimized"_qs;
+    QTest::newRow("localStorage")
+        << u"localStorage.setItem('lumora', '存'); done(localStorage.getItem('lumora'));"_qs << u"存"_qs;
+    QTest::newRow("clipboard read")
+        << u"navigator.clipboard.readText().then(function (t) { done('read:' + t); },"
+           u"function (e) { done(e.name); });"_qs
+        << u"NotAllowedError"_qs;
+    QTest::newRow("clipboard write")
+        << u"navigator.clipboard.writeText('盗').then(function () { done('written'); },"
+           u"function (e) { done(e.name); });"_qs
+        << u"NotAllowedError"_qs;
+    QTest::newRow("copy command") << u"var p = document.createElement('p'); p.textContent = '盗';"
+                                     u"document.body.appendChild(p); getSelection().selectAllChildren(p);"
+                                     u"done(document.execCommand('copy'));"_qs
+                                  << u"false"_qs;
+    QTest::newRow("paste command")
+        << u"var t = document.createElement('textarea'); document.body.appendChild(t);"
+           u"t.focus(); done(document.execCommand('paste') + ':' + t.value);"_qs
+        << u"false:"_qs;
+    // One second of silence as a WAV file, played without the user asking for it.
+    QTest::newRow("autoplay")
+        << u"var n = 8000, b = new DataView(new ArrayBuffer(44 + n));"
+           u"function text(at, s) { for (var i = 0; i < s.length; ++i) b.setUint8(at + i, s.charCodeAt(i)); }"
+           u"text(0, 'RIFF'); b.setUint32(4, 36 + n, true); text(8, 'WAVEfmt '); b.setUint32(16, 16, true);"
+           u"b.setUint16(20, 1, true); b.setUint16(22, 1, true); b.setUint32(24, 8000, true);"
+           u"b.setUint32(28, 8000, true); b.setUint16(32, 1, true); b.setUint16(34, 8, true);"
+           u"text(36, 'data'); b.setUint32(40, n, true); for (var i = 0; i < n; ++i) b.setUint8(44 + i, 128);"
+           u"var a = new Audio(URL.createObjectURL(new Blob([b.buffer], {type: 'audio/wav'})));"
+           u"a.play().then(function () { done('played'); }, function (e) { done(e.name); });"_qs
+        << u"NotAllowedError"_qs;
+    // Candidates name the machine's network interfaces; none may be gathered.
+    QTest::newRow("WebRTC candidates")
+        << u"var pc = new RTCPeerConnection({iceServers: []}), found = [];"
+           u"pc.onicecandidate = function (e) {"
+           u"    if (e.candidate) found.push(e.candidate.candidate.split(' ').slice(4, 8).join('_'));"
+           u"    else done(found.length ? found.join('|') : 'none'); };"
+           u"pc.createDataChannel('x'); pc.createOffer().then(function (o) { return pc.setLocalDescription(o); });"_qs
+        << u"none"_qs;
+}
+
+void TestHostile::pageCapabilities()
+{
+    QFETCH(QString, attempt);
+    QFETCH(QString, outcome);
+    const QString reported =
+        lookup(hostilePage(u"settle(function (done) {"_qs + attempt + u"}).then(report);"_qs));
+    QCOMPARE(reported, outcome);
+}
+
+void TestHostile::clipboardUntouched()
+{
+    // What the rows above tried must not have reached the desktop's clipboard.
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(u"用户的文字"_qs);
+    const QString reported = lookup(hostilePage(
+        u"var p = document.createElement('p'); p.textContent = '盗'; document.body.appendChild(p);"
+        u"getSelection().selectAllChildren(p); document.execCommand('copy');"
+        u"settle(function (done) { navigator.clipboard.writeText('盗').then(function () { done('written'); },"
+        u"function (e) { done(e.name); }); }).then(report);"_qs));
+    QCOMPARE(reported, u"NotAllowedError"_qs);
+    QCOMPARE(clipboard->text(), u"用户的文字"_qs);
+}
+
+void TestHostile::policyHoldsInReplacementPage()
+{
+    // A page whose script never yields makes the browser start the next lookup in a new page;
+    // that page is held to the same rules.
+    page = PageServer::html(u"<p>忙</p><script>while (true) {}</script>"_qs);
+    form->ComboBox_Url->setEditText(u"上海"_qs);
+    const int searches = search->requestsFor(u"/s"_qs).size();
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    LUMORA_TRY_COMPARE(search->requestsFor(u"/s"_qs).size(), searches + 1, 20000);
+    const QString reported =
+        lookup(hostilePage(u"addEventListener('load', function () { location.href = away + '/page'; });"
+                           u"both(function (base, ws, tag, done) { fetch(base + '/fetch').then(function (r) "
+                           u"{ return r.text(); })"
+                           u".then(function (t) { done(t); }, function () { done('refused'); }); });"_qs));
+    QCOMPARE(reported, u"refused,reached"_qs);
+    QVERIFY2(bystander->untouched(), bystanderLog());
+}
+
+void TestHostile::formerSearchHostIsRefused()
+{
+    // Once the search host has changed, the one before is just another server on this machine.
+    PageServer next;
+    next.serveSearch([this](const QString &) { return page; });
+    next.handle(u"/hold"_qs, [this](const PageServer::Request &, QTcpSocket *socket) { held << socket; });
+    next.handle(u"/done"_qs, [this](const PageServer::Request &, QTcpSocket *socket) {
+        PageServer::reply(socket, 200, "text/plain", "");
+        releaseHeld();
+    });
+    next.handle(u"/fetch"_qs,
+        [](const PageServer::Request &, QTcpSocket *socket) { Recorder::answer(u"/fetch"_qs, socket); });
+    form->setSearchHost(next.host());
+    const int fetches = search->requestsFor(u"/fetch"_qs).size();
+    const QString former = u"http://%1"_qs.arg(search->host());
+    const QString reported = lookup(hostilePage(
+        u"settle(function (done) { fetch('%1/fetch').then(function () { done('reached'); },"
+        u"function () { done('refused'); }); }).then(function (a) {"
+        u"    return settle(function (done) { fetch(home + '/fetch').then(function () { done('reached'); },"
+        u"    function () { done('refused'); }); }).then(function (h) { report(a + ',' + h); }); });"_qs.arg(
+            former)));
+    form->setSearchHost(search->host());
+    QCOMPARE(reported, u"refused,reached"_qs);
+    QCOMPARE(search->requestsFor(u"/fetch"_qs).size(), fetches);
+}
+
+void TestHostile::normalLookupStillWorks()
+{
+    form->ComboBox_Url->setEditText(u"北京"_qs);
+    page = PageServer::html(u"<p>空气质量指数： 85 良</p><p>数据来源：站</p>"_qs);
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"北京空气质量指数： 85 良"_qs, 20000);
+    LUMORA_TRY_COMPARE(form->WebBrowser1->LocationURL(), QUrl(u"about:blank"_qs), 20000);
+}
+
+LUMORA_GUI_TEST_MAIN(TestHostile)
+#include "tst_hostile.moc"
