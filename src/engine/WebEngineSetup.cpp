@@ -24,11 +24,12 @@ const ListSwitch ListSwitches[] = {
     // where V8's worst flaws have been; this engine gets no fixes for them. --no-expose-wasm is
     // given outright, as --jitless alone prints a warning that it implies it.
     {"--js-flags=", "--jitless,--no-expose-wasm"},
-    // Private Network Access: a page from the internet may not make requests to private or local
-    // addresses (the engine asks the target first, with a preflight that the program's guard
-    // cannot see but that carries nothing of the page's). It judges the address a connection
-    // really went to, so it also covers names that resolve to such addresses, and redirects,
-    // which Qt WebEngine starts to follow before the request interceptor hears of them.
+    // Private Network Access: a page from the internet gets no answer from private or local
+    // addresses. The engine first asks the target with an OPTIONS preflight (no body, no
+    // cookies) and goes on only if the target allows it outright, which ordinary services on a
+    // machine or a home network do not. The check is made on the address a connection reached,
+    // so it also covers names that resolve to such addresses, and redirects, which Qt WebEngine
+    // starts to follow before the request interceptor hears of them.
     {"--enable-features=",
         "BlockInsecurePrivateNetworkRequests,BlockInsecurePrivateNetworkRequestsFromPrivate,"
         "BlockInsecurePrivateNetworkRequestsFromUnknown,BlockInsecurePrivateNetworkRequestsForNavigations,"
