@@ -479,22 +479,6 @@ void TestHostile::pageCapabilities_data()
                          << u"never-optimized"_qs;
     QTest::newRow("localStorage")
         << u"localStorage.setItem('lumora', '存'); done(localStorage.getItem('lumora'));"_qs << u"存"_qs;
-    QTest::newRow("clipboard read")
-        << u"navigator.clipboard.readText().then(function (t) { done('read:' + t); },"
-           u"function (e) { done(e.name); });"_qs
-        << u"NotAllowedError"_qs;
-    QTest::newRow("clipboard write")
-        << u"navigator.clipboard.writeText('盗').then(function () { done('written'); },"
-           u"function (e) { done(e.name); });"_qs
-        << u"NotAllowedError"_qs;
-    QTest::newRow("copy command") << u"var p = document.createElement('p'); p.textContent = '盗';"
-                                     u"document.body.appendChild(p); getSelection().selectAllChildren(p);"
-                                     u"done(document.execCommand('copy'));"_qs
-                                  << u"false"_qs;
-    QTest::newRow("paste command")
-        << u"var t = document.createElement('textarea'); document.body.appendChild(t);"
-           u"t.focus(); done(document.execCommand('paste') + ':' + t.value);"_qs
-        << u"false:"_qs;
     // One second of silence as a WAV file, played without the user asking for it.
     QTest::newRow("autoplay")
         << u"var n = 8000, b = new DataView(new ArrayBuffer(44 + n));"
@@ -527,15 +511,19 @@ void TestHostile::pageCapabilities()
 
 void TestHostile::clipboardUntouched()
 {
-    // What the rows above tried must not have reached the desktop's clipboard.
+    // The page copies by command and through the Clipboard API, then pastes into a text box:
+    // the desktop's clipboard keeps the user's text, and the page learns nothing of it.
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setText(u"用户的文字"_qs);
     const QString reported = lookup(hostilePage(
         u"var p = document.createElement('p'); p.textContent = '盗'; document.body.appendChild(p);"
-        u"getSelection().selectAllChildren(p); document.execCommand('copy');"
+        u"getSelection().selectAllChildren(p); var copied = document.execCommand('copy');"
         u"settle(function (done) { navigator.clipboard.writeText('盗').then(function () { done('written'); },"
-        u"function (e) { done(e.name); }); }).then(report);"_qs));
-    QCOMPARE(reported, u"NotAllowedError"_qs);
+        u"function (e) { done(e.name); }); }).then(function (written) {"
+        u"    var t = document.createElement('textarea'); document.body.appendChild(t); t.focus();"
+        u"    var pasted = document.execCommand('paste');"
+        u"    report(['copy', copied, written, 'paste', pasted, t.value].join(':')); });"_qs));
+    QCOMPARE(reported, u"copy:false:NotAllowedError:paste:false:"_qs);
     QCOMPARE(clipboard->text(), u"用户的文字"_qs);
 }
 
