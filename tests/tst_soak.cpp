@@ -413,11 +413,8 @@ void TestSoak::lookups()
     // Memory is judged by what the processes hold of their own, which other programs that run
     // meanwhile do not change. A very large page's memory is given back by the next lookup.
     QVERIFY(firstHuge >= 0 && nextAfterHuge.all.processes > 0);
-    // The renderer goes with the huge page, but the program's own process keeps the heap that
-    // the page's text took there: once glibc has freed one large block it raises its mmap
-    // threshold, later large blocks come from the heap, and that heap is not given back. Pinning
-    // the threshold (mallopt(M_MMAP_THRESHOLD, 1 MiB)) where the engine is set up gives it back.
-    QEXPECT_FAIL("", "the program's process keeps the heap a huge page's text took", Continue);
+    // The renderer goes with the huge page, and the program's own process gives back the heap
+    // the page's text took there (the engine's set-up pins glibc's mmap threshold for that).
     QVERIFY2(nextAfterHuge.anonKiB <= first.anonKiB * 115 / 100, "a huge page's memory is kept after it");
     // Flat: what the first round of pages left behind may stay, but it must not keep growing.
     QVERIFY2(end.anonKiB < warm.anonKiB * 11 / 10 + 32 * 1024, "memory grows from lookup to lookup");

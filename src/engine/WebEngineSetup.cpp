@@ -4,6 +4,10 @@
 #include <QLoggingCategory>
 #include <QtGlobal>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -78,6 +82,12 @@ void prepareWebEngine()
     if (prepared)
         return;
     prepared = true;
+#ifdef __GLIBC__
+    // A very large page's text passes through the program's own heap. Once glibc has freed one
+    // large block it raises its threshold for giving large blocks mappings of their own; later
+    // ones then come from the heap, which is never given back. Pinned, they are returned.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     bool asRoot = false;
 #ifdef Q_OS_UNIX
     asRoot = geteuid() == 0;
