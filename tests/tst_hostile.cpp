@@ -94,9 +94,7 @@ void Recorder::answer(const QString &path, QTcpSocket *socket)
     const QList<QPair<QByteArray, QByteArray>> anyone{{"Access-Control-Allow-Origin", "*"}};
     if (path.endsWith(u"/frame"))
         PageServer::reply(socket, 200, "text/html",
-            PageServer::html(u"<script>parent.postMessage('reached', "
-                             u"'*');</script>"_qs),
-            anyone);
+            PageServer::html(u"<script>parent.postMessage('reached', '*');</script>"_qs), anyone);
     else if (path == u"/script.js")
         PageServer::reply(socket, 200, "application/javascript", "window.scriptRan = true;", anyone);
     else if (path == u"/style.css")
@@ -246,16 +244,21 @@ void TestHostile::initTestCase()
 
 void TestHostile::cleanupTestCase()
 {
-    // Whatever came late, after its page was gone, is caught here.
-    QVERIFY2(unexpected(bystander->requests + reachedEarlier).isEmpty(), bystanderLog());
-    QVERIFY2(!elsewhere->received(u"/page"_qs), qPrintable(elsewhere->requests.join(u' ')));
-    QCOMPARE(boxes->boxes.size(), 0);
+    // The window, and with it the engine, goes first, whatever the checks below find.
+    const int dialogs = boxes->boxes.size();
     delete boxes;
     delete form;
     releaseHeld();
+    // Whatever came late, after its page was gone, is caught here.
+    const QStringList late = unexpected(bystander->requests + reachedEarlier);
+    const bool pageElsewhere = elsewhere->received(u"/page"_qs);
+    const QString elsewhereLog = elsewhere->requests.join(u' ');
     delete elsewhere;
     delete bystander;
     delete search;
+    QVERIFY2(late.isEmpty(), qPrintable(late.join(u' ')));
+    QVERIFY2(!pageElsewhere, qPrintable(elsewhereLog));
+    QCOMPARE(dialogs, 0);
 }
 
 void TestHostile::cleanup()
