@@ -10,6 +10,28 @@
 #include <QStyleOption>
 #include <QSvgRenderer>
 
+void ImageBox::setPictureSource(const QString &fileName)
+{
+    m_pictureSource = fileName;
+    m_pictureRead = false;
+    if (isVisible())
+        loadPicture();
+}
+
+void ImageBox::loadPicture()
+{
+    if (m_pictureRead || m_pictureSource.isEmpty())
+        return;
+    m_pictureRead = true;
+    setPixmap(QPixmap(m_pictureSource));
+}
+
+void ImageBox::showEvent(QShowEvent *event)
+{
+    loadPicture();
+    QLabel::showEvent(event);
+}
+
 void ImageBox::setSvgSource(const QString &fileName)
 {
     m_svgSource = fileName;
@@ -41,6 +63,7 @@ QPixmap ImageBox::sharpPixmap(QSize pixels, qreal ratio)
 
 void ImageBox::paintEvent(QPaintEvent *event)
 {
+    loadPicture(); // a picture may be painted without being shown (grabbed)
     const qreal ratio = devicePixelRatio();
     const QPixmap shown = pixmap();
     QPixmap sharp;

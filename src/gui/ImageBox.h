@@ -19,10 +19,16 @@
 class ImageBox : public QLabel
 {
     Q_OBJECT
+    Q_PROPERTY(QString pictureSource READ pictureSource WRITE setPictureSource)
     Q_PROPERTY(QString svgSource READ svgSource WRITE setSvgSource)
 
 public:
     using QLabel::QLabel;
+
+    // The picture file shown; it is read when the picture is first shown, so that pictures on
+    // tabs that are not in front cost nothing at start-up.
+    QString pictureSource() const { return m_pictureSource; }
+    void setPictureSource(const QString &fileName);
 
     QString svgSource() const { return m_svgSource; }
     void setSvgSource(const QString &fileName);
@@ -34,6 +40,7 @@ Q_SIGNALS:
     void clicked();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -43,6 +50,10 @@ private:
     // size or the ratio changes, as when the window moves to another screen.
     QPixmap sharpPixmap(QSize pixels, qreal ratio);
 
+    void loadPicture();
+
+    QString m_pictureSource;
+    bool m_pictureRead = false;
     QString m_svgSource;
     QPixmap m_sharp;
 };
