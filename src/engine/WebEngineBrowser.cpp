@@ -88,6 +88,13 @@ void WebEngineBrowser::createPage()
     connect(m_page.get(), &QWebEnginePage::loadProgress, this, &WebEngineBrowser::noteEngineActivity);
 }
 
+void WebEngineBrowser::renewPage()
+{
+    ++m_lookSerial; // an answer from the old page is not about the new one
+    m_page.reset();
+    createPage();
+}
+
 void WebEngineBrowser::setSilent(bool silent)
 {
     m_silent = silent;
@@ -116,9 +123,7 @@ void WebEngineBrowser::navigate(const QUrl &address)
     // page the next navigation gets a new page, and with it a new renderer.
     if (m_bodyText.size() > LargeTextUnits) {
         qCDebug(lcBrowser) << "a new page after" << m_bodyText.size() << "code units of text";
-        ++m_lookSerial;
-        m_page.reset();
-        createPage();
+        renewPage();
     }
     m_bodyText.clear();
     m_state = State::Loading;
@@ -247,9 +252,7 @@ void WebEngineBrowser::replaceHungPage()
     // A page whose script never gives the renderer back would hold every later load with it:
     // the navigation starts over in a new page, and the hung renderer goes away with the old one.
     qCDebug(lcBrowser) << "the page does not answer; loading" << m_address << "in a new one";
-    ++m_lookSerial;
-    m_page.reset();
-    createPage();
+    renewPage();
     m_askedPage = false;
     m_sinceActivity.start();
     m_page->load(m_address);

@@ -49,6 +49,8 @@ private:
     };
 
     void createPage();
+    // A new page, and with it a new renderer, in place of the current one.
+    void renewPage();
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void noteEngineActivity();
     // Asks the renderer for the document: read and mark it if it is unseen and fully loaded.
