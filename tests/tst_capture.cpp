@@ -62,7 +62,7 @@ private:
     ModalBoxWatcher *boxes = nullptr;
     QHash<QString, QByteArray> pages; // search term -> page
     QHash<QString, PageServer::Handler> answers; // search term -> an answer of its own
-    QList<QPointer<QTcpSocket>> held;            // connections of pages that never end
+    QList<QPointer<QTcpSocket>> held; // connections of pages that never end
 };
 
 static QByteArray reading(const QString &city, int index)
@@ -82,7 +82,8 @@ void TestCapture::init()
         if (const auto answer = answers.constFind(wd); answer != answers.constEnd())
             (*answer)(request, socket);
         else
-            PageServer::reply(socket, 200, "text/html; charset=utf-8", pages.value(wd, PageServer::html(u"无结果"_qs)));
+            PageServer::reply(
+                socket, 200, "text/html; charset=utf-8", pages.value(wd, PageServer::html(u"无结果"_qs)));
     });
     form = new TForm1;
     form->setSearchHost(server->host());
@@ -407,7 +408,8 @@ void TestCapture::lateEndOfAnAbandonedLoad()
     // load ends, and the page is complete, while 广州's page, which has no reading, is on its way.
     answers.insert(u"广州空气质量指数"_qs, [](const PageServer::Request &, QTcpSocket *socket) {
         QTimer::singleShot(1200, socket, [socket] {
-            PageServer::reply(socket, 200, "text/html; charset=utf-8", PageServer::html(u"<p>暂无数据</p>"_qs));
+            PageServer::reply(
+                socket, 200, "text/html; charset=utf-8", PageServer::html(u"<p>暂无数据</p>"_qs));
         });
     });
     QVERIFY(showStillLoadingReading(u"上海"_qs, 150));
@@ -498,10 +500,12 @@ void TestCapture::clearWhileLoading()
 void TestCapture::newWindowFlagDecides()
 {
     // The window always refuses; a handler connected after it has the last word here.
-    connect(form->WebBrowser1, &WebBrowser::NewWindow2, this, [](QObject *, bool *Cancel) { *Cancel = false; });
+    connect(
+        form->WebBrowser1, &WebBrowser::NewWindow2, this, [](QObject *, bool *Cancel) { *Cancel = false; });
     server->serve(u"/popup"_qs, PageServer::html(u"弹出"_qs));
     pages.insert(u"杭州空气质量指数"_qs,
-        PageServer::html(u"<script>window.open('/popup');</script><p>空气质量指数： 33 优 数据来源：站</p>"_qs));
+        PageServer::html(
+            u"<script>window.open('/popup');</script><p>空气质量指数： 33 优 数据来源：站</p>"_qs));
     lookup(u"杭州"_qs);
     LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"杭州空气质量指数： 33 优"_qs, 20000);
     // Not cancelled: the page got its window, hidden like the page itself, and it loaded.

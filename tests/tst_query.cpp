@@ -61,7 +61,8 @@ void TestQuery::sendsSearchForCity_data()
     QTest::newRow("preset city") << u"北京"_qs << u"北京"_qs;
     QTest::newRow("address characters") << u"a&b#c%d+e=f g"_qs << u"a&b#c%d+e=f g"_qs;
     QTest::newRow("spaces around") << u"  北京 "_qs << u"北京"_qs;
-    QTest::newRow("pasted with line breaks and tabs") << u"\t上海\n浦东 \r\n新区\n"_qs << u"上海 浦东 新区"_qs;
+    QTest::newRow("pasted with line breaks and tabs")
+        << u"\t上海\n浦东 \r\n新区\n"_qs << u"上海 浦东 新区"_qs;
     QTest::newRow("runs of spaces inside") << u"New   \t York"_qs << u"New York"_qs;
     QTest::newRow("ideographic spaces") << u"\u3000广州\u3000\u3000天河"_qs << u"广州 天河"_qs;
 }

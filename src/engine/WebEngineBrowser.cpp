@@ -142,10 +142,11 @@ void WebEngineBrowser::navigate(const QUrl &address)
     // whether the renderer still answers at all.
     if (m_askedPage) {
         QPointer<WebEngineBrowser> self(this);
-        m_page->runJavaScript(MarkSeen, QWebEngineScript::ApplicationWorld, [self, navigation](const QVariant &) {
-            if (self && navigation == self->m_navigation)
-                self->m_pageAnswered = true;
-        });
+        m_page->runJavaScript(
+            MarkSeen, QWebEngineScript::ApplicationWorld, [self, navigation](const QVariant &) {
+                if (self && navigation == self->m_navigation)
+                    self->m_pageAnswered = true;
+            });
     }
     m_page->load(address);
     m_watch.start(WatchFastMs);
@@ -186,8 +187,8 @@ void WebEngineBrowser::lookAtDocument()
     const quint64 navigation = m_navigation;
     const quint64 look = ++m_lookSerial;
     QPointer<WebEngineBrowser> self(this);
-    m_page->runJavaScript(readUnseenDocument(m_address.scheme() != u"about"), QWebEngineScript::ApplicationWorld,
-        [self, navigation, look](const QVariant &result) {
+    m_page->runJavaScript(readUnseenDocument(m_address.scheme() != u"about"),
+        QWebEngineScript::ApplicationWorld, [self, navigation, look](const QVariant &result) {
             if (!self || look != self->m_lookSerial)
                 return;
             self->m_lookPending = false;

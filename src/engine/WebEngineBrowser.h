@@ -42,10 +42,10 @@ public:
 
 private:
     enum class State {
-        Idle,                 // nothing asked of the page
-        Loading,              // a navigation is under way and has not ended yet
+        Idle, // nothing asked of the page
+        Loading, // a navigation is under way and has not ended yet
         EndedWithoutDocument, // reported as empty text; a document that still comes is read
-        Read,                 // the navigation's document has been read and reported
+        Read, // the navigation's document has been read and reported
     };
 
     void createPage();

@@ -77,7 +77,8 @@ void showApplicationError(const QString &message)
     if (Application *app = Application::instance()) {
         app->showError(message);
     } else {
-        QMessageBox box(QMessageBox::Critical, QString(), message, QMessageBox::Ok, QApplication::activeWindow());
+        QMessageBox box(
+            QMessageBox::Critical, QString(), message, QMessageBox::Ok, QApplication::activeWindow());
         box.exec();
     }
 }

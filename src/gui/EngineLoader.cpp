@@ -24,7 +24,8 @@ static QStringList searchDirectories()
 {
     const QString programDir = QCoreApplication::applicationDirPath();
     QStringList directories = extraDirectories();
-    directories << programDir << QDir::cleanPath(programDir + u'/' + QStringLiteral(LUMORA_ENGINE_DIR_FROM_PROGRAM));
+    directories << programDir
+                << QDir::cleanPath(programDir + u'/' + QStringLiteral(LUMORA_ENGINE_DIR_FROM_PROGRAM));
     return directories;
 }
 
@@ -63,7 +64,8 @@ BrowserEngineFactory *factory(QString *error)
         QPluginLoader loader(path);
         loaded = qobject_cast<BrowserEngineFactory *>(loader.instance());
         if (!loaded)
-            failure = u"无法加载浏览器引擎 %1：%2"_qs.arg(QDir::toNativeSeparators(path), loader.errorString());
+            failure =
+                u"无法加载浏览器引擎 %1：%2"_qs.arg(QDir::toNativeSeparators(path), loader.errorString());
     }
     if (error)
         *error = failure;

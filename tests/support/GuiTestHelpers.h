@@ -51,7 +51,7 @@ template <typename Predicate> bool waitUntil(Predicate done, int timeout)
     {                                                                                                        \
         Application app(argc, argv);                                                                         \
         setUpApplication(app);                                                                               \
-        EngineLoader::addSearchDirectory(QStringLiteral(LUMORA_ENGINE_BUILD_DIR));                          \
+        EngineLoader::addSearchDirectory(QStringLiteral(LUMORA_ENGINE_BUILD_DIR));                           \
         TestClass tc;                                                                                        \
         QTEST_SET_MAIN_SOURCE_PATH                                                                           \
         return QTest::qExec(&tc, argc, argv);                                                                \
