@@ -4,11 +4,13 @@
 
 #include <QFile>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QByteArray readProc(qint64 pid, const char *file)
 {
-    QFile f(u"/proc/%1/%2"_qs.arg(pid).arg(QLatin1StringView(file)));
+    QFile f(u"/proc/%1/%2"_s.arg(pid).arg(QLatin1StringView(file)));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
@@ -31,16 +33,16 @@ qint64 field(const QByteArray &text, const QByteArray &key)
 
 QString typeOf(const QByteArray &cmdline)
 {
-    QString type = u"other"_qs, detail;
+    QString type = u"other"_s, detail;
     for (const QByteArray &arg : cmdline.split('\0')) {
         if (arg.startsWith("--type="))
             type = QString::fromLatin1(arg.mid(7));
         else if (arg.startsWith("--utility-sub-type=")) // network.mojom.NetworkService
             detail = QString::fromLatin1(arg.mid(19)).section(u'.', 0, 0);
         else if (arg == "--no-zygote-sandbox")
-            detail = u"unsandboxed"_qs;
+            detail = u"unsandboxed"_s;
     }
-    return detail.isEmpty() ? type : u"%1 (%2)"_qs.arg(type, detail);
+    return detail.isEmpty() ? type : u"%1 (%2)"_s.arg(type, detail);
 }
 
 // The program itself runs the engine's browser side, with its GPU and network threads; the
@@ -49,15 +51,15 @@ QString typeOf(const QByteArray &cmdline)
 QString kindOf(qint64 pid, qint64 root)
 {
     if (pid == root)
-        return u"program (browser)"_qs;
+        return u"program (browser)"_s;
     // Judged by the parent first: a child's own command line may already be gone as it ends.
     const qint64 parent = parentOf(pid);
     if (parent != root) {
         const QString parentType = typeOf(readProc(parent, "cmdline"));
         if (parentType == u"zygote")
-            return u"renderer"_qs;
+            return u"renderer"_s;
         if (parentType.startsWith(u"zygote"))
-            return u"zygote child"_qs;
+            return u"zygote child"_s;
     }
     return typeOf(readProc(pid, "cmdline"));
 }

@@ -29,6 +29,8 @@
 #include <map>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A search-result page of about 100 KB, laid out like a real one: style sheet, scripts, ten
@@ -38,13 +40,13 @@ QByteArray searchPage(const QString &term)
     QString css;
     for (int i = 0; i < 120; ++i)
         css += u".c%1{margin:0 %1px;padding:2px;color:#333;font:13px/1.5 arial,sans-serif}"
-               u".c%1 a:hover{text-decoration:underline}\n"_qs.arg(i);
+               u".c%1 a:hover{text-decoration:underline}\n"_s.arg(i);
     QString script =
-        u"var page={term:'%1',results:[]};function track(e){return e&&e.target?e.target.id:null}\n"_qs.arg(
+        u"var page={term:'%1',results:[]};function track(e){return e&&e.target?e.target.id:null}\n"_s.arg(
             term);
     for (int i = 0; i < 300; ++i)
         script += u"page.results.push({id:%1,rank:%1*3%7,title:'result %1',seen:false});"
-                  u"function handler%1(e){page.results[%1].seen=true;return track(e)}\n"_qs.arg(i);
+                  u"function handler%1(e){page.results[%1].seen=true;return track(e)}\n"_s.arg(i);
     QString results;
     for (int i = 0; i < 10; ++i)
         results +=
@@ -52,34 +54,34 @@ QByteArray searchPage(const QString &term)
             u"%2_PM2.5监测网 - 实时空气质量指数查询</a></h3><div class=abstract>%2今日空气质量指数，PM2.5、"
             u"PM10、臭氧、二氧化氮、二氧化硫、一氧化碳浓度实时数据，各监测点位小时均值与日均值，健康指引与"
             u"出行建议，过去二十四小时与过去三十天的变化趋势。</div><div class=meta>www.example%1.cn "
-            u"- 百度快照 - 评价</div></div>\n"_qs.arg(i)
+            u"- 百度快照 - 评价</div></div>\n"_s.arg(i)
                 .arg(term);
     QString related;
     for (int i = 0; i < 40; ++i)
-        related += u"<a href=\"/s?wd=related%1\">相关搜索 %1 空气质量</a> "_qs.arg(i);
+        related += u"<a href=\"/s?wd=related%1\">相关搜索 %1 空气质量</a> "_s.arg(i);
     QString answer =
         u"<div class=op id=aqi><h2>%1</h2><div class=value>空气质量指数： 85 良</div>"
         u"<div class=source>数据来源：中国环境监测总站　更新时间：今天 10:00</div>"
-        u"<div class=detail>首要污染物：PM2.5　PM2.5：62μg/m³　PM10：88μg/m³</div></div>\n"_qs.arg(term);
-    QString data = u"<script type=\"application/json\" id=data>{\"items\":["_qs;
+        u"<div class=detail>首要污染物：PM2.5　PM2.5：62μg/m³　PM10：88μg/m³</div></div>\n"_s.arg(term);
+    QString data = u"<script type=\"application/json\" id=data>{\"items\":["_s;
     for (int i = 0; i < 600; ++i)
-        data += u"{\"id\":%1,\"station\":\"监测点%1\",\"aqi\":%2,\"pm25\":%3,\"pm10\":%4},"_qs.arg(i)
+        data += u"{\"id\":%1,\"station\":\"监测点%1\",\"aqi\":%2,\"pm25\":%3,\"pm10\":%4},"_s.arg(i)
                     .arg(40 + i % 90)
                     .arg(20 + i % 70)
                     .arg(30 + i % 110);
-    data += u"{}]}</script>\n"_qs;
+    data += u"{}]}</script>\n"_s;
     const QString page =
         u"<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1_百度搜索</title><style>%2</style>"
         u"<script>%3</script></head><body><div id=head><form action=/s><input name=wd value=\"%1\">"
         u"<input type=submit value=\"百度一下\"></form></div><div id=content>%4%5</div>"
-        u"<div id=rs>%6</div><div id=foot>©2014 Baidu 使用百度前必读</div>%7</body></html>"_qs.arg(
+        u"<div id=rs>%6</div><div id=foot>©2014 Baidu 使用百度前必读</div>%7</body></html>"_s.arg(
             term, css, script, answer, results, related, data);
     return page.toUtf8();
 }
 
 // The V8 flags the program's engine runs with: no code generated at run time, no WebAssembly.
 // One comma-separated value: Qt splits the variable at spaces.
-const QString JitlessFlags = u"--js-flags=--jitless,--no-expose-wasm"_qs;
+const QString JitlessFlags = u"--js-flags=--jitless,--no-expose-wasm"_s;
 
 struct Run
 {
@@ -131,7 +133,7 @@ struct Run
 QProcessEnvironment cleanEnvironment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(u"QTWEBENGINE_CHROMIUM_FLAGS"_qs);
+    env.remove(u"QTWEBENGINE_CHROMIUM_FLAGS"_s);
     return env;
 }
 
@@ -204,7 +206,7 @@ double mib(qint64 kib)
 
 QString verdict(bool met)
 {
-    return met ? u"met"_qs : u"NOT MET"_qs;
+    return met ? u"met"_s : u"NOT MET"_s;
 }
 
 void row(const QString &what, const QString &lumora, const QString &reference = {}, const QString &ratio = {},
@@ -216,24 +218,24 @@ void row(const QString &what, const QString &lumora, const QString &reference = 
 
 QString ms(double value)
 {
-    return QString::number(value, 'f', value < 10 ? 2 : 0) + u" ms"_qs;
+    return QString::number(value, 'f', value < 10 ? 2 : 0) + u" ms"_s;
 }
 
 QString ratio(double value, double reference)
 {
-    return QString::number(value / reference, 'f', 2) + u"x"_qs;
+    return QString::number(value / reference, 'f', 2) + u"x"_s;
 }
 
 QString percent(double value, double reference)
 {
     const double p = 100 * (value - reference) / reference;
-    return u"%1%2 %"_qs.arg(p >= 0 ? u"+"_qs : QString()).arg(p, 0, 'f', 1);
+    return u"%1%2 %"_s.arg(p >= 0 ? u"+"_s : QString()).arg(p, 0, 'f', 1);
 }
 
 QString loadAverage()
 {
-    QFile file(u"/proc/loadavg"_qs);
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(u' ', 0, 2) : u"?"_qs;
+    QFile file(u"/proc/loadavg"_s);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).section(u' ', 0, 2) : u"?"_s;
 }
 
 // Per kind of process: how many, and the median over runs of their summed RSS and PSS at the
@@ -257,7 +259,7 @@ struct Peaks
     // "PSS (anonymous; RSS) MiB"
     QString text() const
     {
-        return u"%1 (%2; %3) MiB"_qs.arg(median(pss), 0, 'f', 0)
+        return u"%1 (%2; %3) MiB"_s.arg(median(pss), 0, 'f', 0)
             .arg(median(anon), 0, 'f', 0)
             .arg(median(rss), 0, 'f', 0);
     }
@@ -295,7 +297,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     int runs = 9;
     int lookups = 200;
-    QString chromium = u"chromium"_qs;
+    QString chromium = u"chromium"_s;
     const QStringList args = app.arguments();
     bool startUpOnly = false; // start-up alone, for looking into it
     for (qsizetype i = 1; i < args.size(); ++i) {
@@ -313,16 +315,16 @@ int main(int argc, char *argv[])
         i += args.at(i) != u"--start-up-only";
     }
     const QString dir = QCoreApplication::applicationDirPath();
-    const QString bare = dir + u"/bench_start_bare"_qs;
-    const QString lumoraStart = dir + u"/bench_start_lumora"_qs;
-    const QString lumoraLookups = dir + u"/bench_lookups"_qs;
-    const QString barePage = dir + u"/bench_page"_qs;
+    const QString bare = dir + u"/bench_start_bare"_s;
+    const QString lumoraStart = dir + u"/bench_start_lumora"_s;
+    const QString lumoraLookups = dir + u"/bench_lookups"_s;
+    const QString barePage = dir + u"/bench_page"_s;
 
     PageServer server;
     server.serveSearch(searchPage);
-    const QString term = u"北京空气质量指数"_qs;
+    const QString term = u"北京空气质量指数"_s;
     const QString pageUrl =
-        u"http://%1/s?wd=%2"_qs.arg(server.host(), QString::fromLatin1(QUrl::toPercentEncoding(term)));
+        u"http://%1/s?wd=%2"_s.arg(server.host(), QString::fromLatin1(QUrl::toPercentEncoding(term)));
     const QByteArray page = searchPage(term);
     const QString loadBefore = loadAverage();
     std::printf("Page: %s, %.1f KB; load average %s\n", qPrintable(pageUrl), page.size() / 1024.0,
@@ -335,7 +337,7 @@ int main(int argc, char *argv[])
         return 1;
     };
     QProcessEnvironment jitless = cleanEnvironment();
-    jitless.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_qs, JitlessFlags);
+    jitless.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_s, JitlessFlags);
 
     // 1. Start-up: interleaved, the first round only warms the file cache.
     QList<double> barePaint, lumoraPaint, eagerPaint;
@@ -344,13 +346,13 @@ int main(int argc, char *argv[])
     for (int r = 0; r <= runs; ++r) {
         const Run b = runProcess(bare, {}, false);
         const Run l = runProcess(lumoraStart, {}, false);
-        const Run e = runProcess(lumoraStart, {u"--engine-first"_qs}, false);
+        const Run e = runProcess(lumoraStart, {u"--engine-first"_s}, false);
         if (!b.stamp("paint"))
-            return failed(u"bare window"_qs, b);
+            return failed(u"bare window"_s, b);
         if (!l.stamp("paint"))
-            return failed(u"Lumora start-up"_qs, l);
+            return failed(u"Lumora start-up"_s, l);
         if (!e.stamp("paint"))
-            return failed(u"Lumora start-up, engine first"_qs, e);
+            return failed(u"Lumora start-up, engine first"_s, e);
         if (r == 0)
             continue;
         barePaint << b.msTo(*b.stamp("paint"));
@@ -373,13 +375,13 @@ int main(int argc, char *argv[])
             "\n%d runs of each (after one warm-up run for times), medians; %d lookups in one process, "
             "four times.\n",
             runs, lookups);
-        row(u"measure"_qs, u"Lumora"_qs, u"reference"_qs, u"ratio"_qs, u"goal"_qs);
+        row(u"measure"_s, u"Lumora"_s, u"reference"_s, u"ratio"_s, u"goal"_s);
         std::printf("%s\n", QByteArray(136, '-').constData());
     };
     const auto printStartUp = [&] {
         const double paint = median(lumoraPaint), barePaintMs = median(barePaint);
-        row(u"start-up to first paint"_qs, ms(paint), u"bare Qt window "_qs + ms(barePaintMs),
-            ratio(paint, barePaintMs), u"<= 1.3x: "_qs + verdict(paint <= 1.3 * barePaintMs));
+        row(u"start-up to first paint"_s, ms(paint), u"bare Qt window "_s + ms(barePaintMs),
+            ratio(paint, barePaintMs), u"<= 1.3x: "_s + verdict(paint <= 1.3 * barePaintMs));
         // Where the time goes: each step's share of the medians.
         double lumoraBefore = 0, bareBefore = 0;
         for (const auto &[step, label] : {std::pair{"main", "  loading, to main()"},
@@ -387,16 +389,16 @@ int main(int argc, char *argv[])
                  {"window", "  window built"}, {"paint", "  shown and painted"}}) {
             const double l = step == QByteArray("paint") ? paint : median(lumoraStep.value(step));
             const double b = step == QByteArray("paint") ? barePaintMs : median(bareStep.value(step));
-            row(QString::fromLatin1(label), ms(l - lumoraBefore), u"bare Qt window "_qs + ms(b - bareBefore),
+            row(QString::fromLatin1(label), ms(l - lumoraBefore), u"bare Qt window "_s + ms(b - bareBefore),
                 ratio(l - lumoraBefore, b - bareBefore));
             lumoraBefore = l;
             bareBefore = b;
         }
         const double eager = median(eagerPaint);
-        row(u"  same, engine loaded before show"_qs, ms(eager), u"engine after first paint "_qs + ms(paint),
-            ratio(eager, paint), u"engine must not delay the paint: "_qs + verdict(helpersAtPaint == 0));
-        row(u"  engine processes at first paint"_qs, QString::number(helpersAtPaint),
-            u"engine loaded before show: %1"_qs.arg(helpersAtEagerPaint));
+        row(u"  same, engine loaded before show"_s, ms(eager), u"engine after first paint "_s + ms(paint),
+            ratio(eager, paint), u"engine must not delay the paint: "_s + verdict(helpersAtPaint == 0));
+        row(u"  engine processes at first paint"_s, QString::number(helpersAtPaint),
+            u"engine loaded before show: %1"_s.arg(helpersAtEagerPaint));
     };
     if (startUpOnly) {
         printHeader();
@@ -408,20 +410,19 @@ int main(int argc, char *argv[])
     const auto chromiumRun = [&](bool sample) {
         QTemporaryDir profile;
         return runProcess(chromium,
-            {u"--headless"_qs, u"--no-sandbox"_qs, u"--disable-gpu"_qs,
-                u"--user-data-dir="_qs + profile.path(), u"--disable-background-networking"_qs,
-                u"--disable-component-update"_qs, u"--no-first-run"_qs, u"--disable-sync"_qs,
-                u"--dump-dom"_qs, pageUrl},
+            {u"--headless"_s, u"--no-sandbox"_s, u"--disable-gpu"_s, u"--user-data-dir="_s + profile.path(),
+                u"--disable-background-networking"_s, u"--disable-component-update"_s, u"--no-first-run"_s,
+                u"--disable-sync"_s, u"--dump-dom"_s, pageUrl},
             sample);
     };
     QList<double> lumoraFirst, chromiumFirst;
     for (int r = 0; r <= runs; ++r) {
-        const Run l = runProcess(lumoraLookups, {server.host(), u"1"_qs}, false);
+        const Run l = runProcess(lumoraLookups, {server.host(), u"1"_s}, false);
         const Run c = chromiumRun(false);
         if (l.exitCode != 0 || !l.stamp("line"))
-            return failed(u"Lumora first lookup"_qs, l);
+            return failed(u"Lumora first lookup"_s, l);
         if (c.exitCode != 0 || !c.lines.join('\n').contains("数据来源"))
-            return failed(u"headless Chromium"_qs, c);
+            return failed(u"headless Chromium"_s, c);
         if (r == 0)
             continue;
         lumoraFirst << l.msTo(*l.stamp("line"));
@@ -432,25 +433,25 @@ int main(int argc, char *argv[])
     // also runs with its engine's GPU side turned off, and with no OpenGL in the process at all:
     // its page is never shown.
     QProcessEnvironment noGpu = cleanEnvironment(), noGl = cleanEnvironment();
-    noGpu.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_qs, u"--disable-gpu"_qs);
-    noGl.insert(u"QT_XCB_GL_INTEGRATION"_qs, u"none"_qs);
+    noGpu.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_s, u"--disable-gpu"_s);
+    noGl.insert(u"QT_XCB_GL_INTEGRATION"_s, u"none"_s);
     Peaks lumoraPeak, pagePeak, chromiumPeak, noGpuPeak, noGlPeak;
     KindCosts lumoraKinds, pageKinds;
     QString engineFlags;
     for (int r = 0; r < runs; ++r) {
-        const Run l = runProcess(lumoraLookups, {server.host(), u"1"_qs}, true);
-        const Run p = runProcess(barePage, {pageUrl, u"1"_qs}, true);
+        const Run l = runProcess(lumoraLookups, {server.host(), u"1"_s}, true);
+        const Run p = runProcess(barePage, {pageUrl, u"1"_s}, true);
         const Run c = chromiumRun(true);
-        const Run g = runProcess(lumoraLookups, {server.host(), u"1"_qs}, true, 120000, noGpu);
-        const Run n = runProcess(lumoraLookups, {server.host(), u"1"_qs}, true, 120000, noGl);
+        const Run g = runProcess(lumoraLookups, {server.host(), u"1"_s}, true, 120000, noGpu);
+        const Run n = runProcess(lumoraLookups, {server.host(), u"1"_s}, true, 120000, noGl);
         if (l.exitCode != 0)
-            return failed(u"Lumora, memory for one lookup"_qs, l);
+            return failed(u"Lumora, memory for one lookup"_s, l);
         if (p.exitCode != 0)
-            return failed(u"bare page, memory for one load"_qs, p);
+            return failed(u"bare page, memory for one load"_s, p);
         if (c.exitCode != 0)
-            return failed(u"headless Chromium, memory"_qs, c);
+            return failed(u"headless Chromium, memory"_s, c);
         if (g.exitCode != 0 || n.exitCode != 0)
-            return failed(u"Lumora without GPU or OpenGL"_qs, g.exitCode != 0 ? g : n);
+            return failed(u"Lumora without GPU or OpenGL"_s, g.exitCode != 0 ? g : n);
         lumoraPeak.add(l);
         pagePeak.add(p);
         chromiumPeak.add(c);
@@ -467,7 +468,7 @@ int main(int argc, char *argv[])
     // order, so that a change in the machine's load meets all alike and no one process decides a
     // median. The bare page also runs with the whole engine command line the program sets.
     QProcessEnvironment programFlags = cleanEnvironment();
-    programFlags.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_qs, engineFlags);
+    programFlags.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_s, engineFlags);
     QList<double> later, pageLater, jitlessLater, flagsLater, fetches;
     QHash<const QList<double> *, QStringList> perProcess; // each process's median, for the spread
     Run lumoraMemory, pageMemory; // the first run of each, for its memory lines
@@ -475,9 +476,9 @@ int main(int argc, char *argv[])
     for (int round = 0; round < 4; ++round) {
         const auto lumoraMany = [&] {
             const Run l =
-                runProcess(lumoraLookups, {server.host(), QString::number(lookups), u"30"_qs}, false, 600000);
+                runProcess(lumoraLookups, {server.host(), QString::number(lookups), u"30"_s}, false, 600000);
             if (l.exitCode != 0)
-                return failed(u"Lumora lookups"_qs, l);
+                return failed(u"Lumora lookups"_s, l);
             later << l.values("lookup");
             perProcess[&later] << QString::number(median(l.values("lookup")), 'f', 1);
             fetches << l.values("fetch");
@@ -488,7 +489,7 @@ int main(int argc, char *argv[])
         const auto pageMany = [&](const QProcessEnvironment &env, QList<double> &into, QString &wasm) {
             const Run p = runProcess(barePage, {pageUrl, QString::number(lookups)}, false, 600000, env);
             if (p.exitCode != 0)
-                return failed(u"bare page loads"_qs, p);
+                return failed(u"bare page loads"_s, p);
             into << p.values("lookup");
             perProcess[&into] << QString::number(median(p.values("lookup")), 'f', 1);
             if (&into == &pageLater && pageMemory.lines.isEmpty())
@@ -523,47 +524,47 @@ int main(int argc, char *argv[])
     printStartUp();
 
     const double first = median(lumoraFirst), chromiumMs = median(chromiumFirst);
-    row(u"first lookup, process start to line"_qs, ms(first), u"headless Chromium "_qs + ms(chromiumMs),
-        ratio(first, chromiumMs), u"< 1x: "_qs + verdict(first < chromiumMs));
+    row(u"first lookup, process start to line"_s, ms(first), u"headless Chromium "_s + ms(chromiumMs),
+        ratio(first, chromiumMs), u"< 1x: "_s + verdict(first < chromiumMs));
 
     const double lookupMs = median(later), pageMs = median(pageLater), jitlessMs = median(jitlessLater);
-    row(u"later lookups, click to line (%1)"_qs.arg(later.size()), ms(lookupMs),
-        u"bare QWebEnginePage "_qs + ms(pageMs), ratio(lookupMs, pageMs),
-        u"<= 1.15x: "_qs + verdict(lookupMs <= 1.15 * pageMs));
-    row(u"  bare page, jitless JavaScript"_qs, ms(jitlessMs), u"bare page, JIT "_qs + ms(pageMs),
-        percent(jitlessMs, pageMs), u"cost <= 10 %: "_qs + verdict(jitlessMs <= 1.1 * pageMs));
+    row(u"later lookups, click to line (%1)"_s.arg(later.size()), ms(lookupMs),
+        u"bare QWebEnginePage "_s + ms(pageMs), ratio(lookupMs, pageMs),
+        u"<= 1.15x: "_s + verdict(lookupMs <= 1.15 * pageMs));
+    row(u"  bare page, jitless JavaScript"_s, ms(jitlessMs), u"bare page, JIT "_s + ms(pageMs),
+        percent(jitlessMs, pageMs), u"cost <= 10 %: "_s + verdict(jitlessMs <= 1.1 * pageMs));
     const double flagsMs = median(flagsLater);
-    row(u"  bare page, the program's flags"_qs, ms(flagsMs), u"bare page, no flags "_qs + ms(pageMs),
+    row(u"  bare page, the program's flags"_s, ms(flagsMs), u"bare page, no flags "_s + ms(pageMs),
         percent(flagsMs, pageMs));
-    row(u"  Lumora beside that page"_qs, ms(lookupMs), u"bare page, the program's flags "_qs + ms(flagsMs),
+    row(u"  Lumora beside that page"_s, ms(lookupMs), u"bare page, the program's flags "_s + ms(flagsMs),
         ratio(lookupMs, flagsMs));
     const double fetchMs = median(fetches);
-    row(u"  plain HTTP fetch of the page"_qs, ms(fetchMs), {}, {},
-        u"Lumora's lookup: fetch + "_qs + ms(lookupMs - fetchMs));
+    row(u"  plain HTTP fetch of the page"_s, ms(fetchMs), {}, {},
+        u"Lumora's lookup: fetch + "_s + ms(lookupMs - fetchMs));
 
     const auto memoryCell = [](const QList<qint64> &m) {
-        return u"%1 (%2; %3) MiB"_qs.arg(mib(m.at(2)), 0, 'f', 0)
+        return u"%1 (%2; %3) MiB"_s.arg(mib(m.at(2)), 0, 'f', 0)
             .arg(mib(m.at(4)), 0, 'f', 0)
             .arg(mib(m.at(0)), 0, 'f', 0);
     };
     // PSS (anonymous; RSS)
     const auto growth = [](const QList<qint64> &to, const QList<qint64> &from) {
-        return percent(to.at(2), from.at(2)) + u" ("_qs + percent(to.at(4), from.at(4)) + u"; "_qs +
+        return percent(to.at(2), from.at(2)) + u" ("_s + percent(to.at(4), from.at(4)) + u"; "_s +
             percent(to.at(0), from.at(0)) + u')';
     };
-    row(u"memory after 1 lookup"_qs, memoryCell(after1), u"%1 processes"_qs.arg(after1.at(3)));
+    row(u"memory after 1 lookup"_s, memoryCell(after1), u"%1 processes"_s.arg(after1.at(3)));
     // Judged by RSS from the first lookup on (PSS also moves with what else runs), and by the
     // processes' own memory once warm: the engine's renderer grows its heap over the first
     // lookups, a bare page's as much.
-    row(u"memory after %1 lookups"_qs.arg(lookups), memoryCell(afterN), u"after 1 lookup"_qs,
-        growth(afterN, after1), u"RSS growth < 10 %: "_qs + verdict(afterN.at(0) < 1.1 * after1.at(0)));
-    row(u"  once warm, lookups %1 to %2"_qs.arg(QString::fromLatin1(warmAt)).arg(lookups),
+    row(u"memory after %1 lookups"_s.arg(lookups), memoryCell(afterN), u"after 1 lookup"_s,
+        growth(afterN, after1), u"RSS growth < 10 %: "_s + verdict(afterN.at(0) < 1.1 * after1.at(0)));
+    row(u"  once warm, lookups %1 to %2"_s.arg(QString::fromLatin1(warmAt)).arg(lookups),
         memoryCell(afterWarm),
-        u"after %1 lookups, growth to %2"_qs.arg(QString::fromLatin1(warmAt)).arg(lookups),
+        u"after %1 lookups, growth to %2"_s.arg(QString::fromLatin1(warmAt)).arg(lookups),
         growth(afterN, afterWarm),
-        u"own memory growth < 10 %: "_qs + verdict(afterN.at(4) < 1.1 * afterWarm.at(4)));
-    row(u"  bare QWebEnginePage, 1 to %1 loads"_qs.arg(lookups), memoryCell(pageN),
-        u"after 1 load "_qs + memoryCell(page1), growth(pageN, page1));
+        u"own memory growth < 10 %: "_s + verdict(afterN.at(4) < 1.1 * afterWarm.at(4)));
+    row(u"  bare QWebEnginePage, 1 to %1 loads"_s.arg(lookups), memoryCell(pageN),
+        u"after 1 load "_s + memoryCell(page1), growth(pageN, page1));
     // Where Lumora's growth is, process by process: "process <after> <RSS> <PSS> <anonymous> <kind>".
     const auto anonByKind = [&](const QByteArray &after) {
         std::map<QString, qint64> kinds;
@@ -579,22 +580,22 @@ int main(int argc, char *argv[])
     for (const auto &[kind, anon] : kindsN) {
         const auto before = kinds1.find(kind);
         const double change = mib(anon - (before == kinds1.end() ? 0 : before->second));
-        byKind << u"%1 %2%3"_qs.arg(kind.section(u' ', 0, 0), change >= 0 ? u"+"_qs : QString())
+        byKind << u"%1 %2%3"_s.arg(kind.section(u' ', 0, 0), change >= 0 ? u"+"_s : QString())
                       .arg(change, 0, 'f', 1);
     }
-    row(u"  anonymous growth by process, MiB"_qs, byKind.join(u", "_qs));
+    row(u"  anonymous growth by process, MiB"_s, byKind.join(u", "_s));
 
     const double peakPss = median(lumoraPeak.pss), pagePss = median(pagePeak.pss);
-    row(u"peak memory for one lookup"_qs, lumoraPeak.text(), u"bare QWebEnginePage "_qs + pagePeak.text(),
-        ratio(peakPss, pagePss), u"<= 1.1x: "_qs + verdict(peakPss <= 1.1 * pagePss));
-    row(u"  same, anonymous part"_qs, u"%1 MiB"_qs.arg(median(lumoraPeak.anon), 0, 'f', 0),
-        u"bare QWebEnginePage %1 MiB"_qs.arg(median(pagePeak.anon), 0, 'f', 0),
+    row(u"peak memory for one lookup"_s, lumoraPeak.text(), u"bare QWebEnginePage "_s + pagePeak.text(),
+        ratio(peakPss, pagePss), u"<= 1.1x: "_s + verdict(peakPss <= 1.1 * pagePss));
+    row(u"  same, anonymous part"_s, u"%1 MiB"_s.arg(median(lumoraPeak.anon), 0, 'f', 0),
+        u"bare QWebEnginePage %1 MiB"_s.arg(median(pagePeak.anon), 0, 'f', 0),
         ratio(median(lumoraPeak.anon), median(pagePeak.anon)));
-    row(u"  Lumora, engine with --disable-gpu"_qs, noGpuPeak.text(), u"Lumora as it is"_qs,
+    row(u"  Lumora, engine with --disable-gpu"_s, noGpuPeak.text(), u"Lumora as it is"_s,
         ratio(median(noGpuPeak.pss), peakPss));
-    row(u"  Lumora, no OpenGL in the process"_qs, noGlPeak.text(), u"Lumora as it is"_qs,
+    row(u"  Lumora, no OpenGL in the process"_s, noGlPeak.text(), u"Lumora as it is"_s,
         ratio(median(noGlPeak.pss), peakPss));
-    row(u"  headless Chromium"_qs, chromiumPeak.text());
+    row(u"  headless Chromium"_s, chromiumPeak.text());
 
     // Process by process, at the moment of the peak.
     std::printf(
@@ -606,8 +607,8 @@ int main(int argc, char *argv[])
     const auto cell = [](const KindCosts &costs, const QString &kind) {
         const auto it = costs.find(kind);
         if (it == costs.end() || median(it->second.count) == 0)
-            return u"-"_qs;
-        return u"%1 x %2 (%3; %4) MiB"_qs.arg(median(it->second.count))
+            return u"-"_s;
+        return u"%1 x %2 (%3; %4) MiB"_s.arg(median(it->second.count))
             .arg(median(it->second.pss), 0, 'f', 0)
             .arg(median(it->second.anon), 0, 'f', 0)
             .arg(median(it->second.rss), 0, 'f', 0);
@@ -622,7 +623,7 @@ int main(int argc, char *argv[])
         qPrintable(perProcess[&later].join(u' ')), qPrintable(perProcess[&pageLater].join(u' ')),
         qPrintable(perProcess[&jitlessLater].join(u' ')), qPrintable(perProcess[&flagsLater].join(u' ')));
     std::printf("Lumora's engine runs with %s.\n",
-        engineFlags.isEmpty() ? "no extra flags" : qPrintable(u"\"%1\""_qs.arg(engineFlags)));
+        engineFlags.isEmpty() ? "no extra flags" : qPrintable(u"\"%1\""_s.arg(engineFlags)));
     std::printf("The bare page with %s: WebAssembly is \"%s\" (with the program's flags: \"%s\"; without: "
                 "\"%s\").\n",
         qPrintable(JitlessFlags), qPrintable(jitlessWasm), qPrintable(flagsWasm), qPrintable(pageWasm));

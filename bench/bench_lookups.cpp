@@ -28,10 +28,12 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QStringList Cities = {u"北京"_qs, u"上海"_qs, u"广州"_qs, u"深圳"_qs, u"成都"_qs, u"杭州"_qs,
-    u"武汉"_qs, u"西安"_qs, u"南京"_qs, u"天津"_qs};
+const QStringList Cities = {u"北京"_s, u"上海"_s, u"广州"_s, u"深圳"_s, u"成都"_s, u"杭州"_s, u"武汉"_s,
+    u"西安"_s, u"南京"_s, u"天津"_s};
 
 void emitLine(const QByteArray &line)
 {
@@ -87,8 +89,8 @@ private:
             return;
         const qint64 now = monotonicNs();
         m_awaitingLine = false;
-        if (memo != city() + u"空气质量指数： 85 良"_qs)
-            return fail(u"unexpected line: "_qs + memo);
+        if (memo != city() + u"空气质量指数： 85 良"_s)
+            return fail(u"unexpected line: "_s + memo);
         if (m_done == 0)
             emitLine("line " + QByteArray::number(now));
         else
@@ -98,7 +100,7 @@ private:
     void loadEnded()
     {
         // The lookup is over once the browser is parked on the empty page again.
-        if (m_awaitingLine || m_form->WebBrowser1->LocationURL() != QUrl(u"about:blank"_qs))
+        if (m_awaitingLine || m_form->WebBrowser1->LocationURL() != QUrl(u"about:blank"_s))
             return;
         ++m_done;
         // After the first lookup, once warm (a tenth of the way) and at the end.
@@ -146,7 +148,7 @@ private:
             const qint64 end = monotonicNs();
             reply->deleteLater();
             if (reply->error() != QNetworkReply::NoError || !body.contains("数据来源"))
-                return fail(u"fetch failed: "_qs + reply->errorString());
+                return fail(u"fetch failed: "_s + reply->errorString());
             emitLine("fetch " + QByteArray::number((end - start) / 1e6, 'f', 3));
             fetch();
         });

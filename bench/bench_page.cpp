@@ -28,6 +28,8 @@
 
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void emitLine(const QByteArray &line)
@@ -88,20 +90,20 @@ private:
         if (!ok)
             return fail("the page did not load");
         m_state = State::ReadingText;
-        m_page.runJavaScript(u"document.body.innerText"_qs, [this](const QVariant &text) {
+        m_page.runJavaScript(u"document.body.innerText"_s, [this](const QVariant &text) {
             const qint64 now = monotonicNs();
-            if (!text.toString().contains(u"数据来源"_qs))
+            if (!text.toString().contains(u"数据来源"_s))
                 return fail("no reading in the text");
             if (m_done == 0) {
                 emitLine("line " + QByteArray::number(now));
                 // Whether the engine flags reached V8: --no-expose-wasm takes WebAssembly away.
-                m_page.runJavaScript(u"typeof WebAssembly"_qs,
+                m_page.runJavaScript(u"typeof WebAssembly"_s,
                     [](const QVariant &type) { emitLine("webassembly " + type.toString().toUtf8()); });
             } else
                 emitLine("lookup " + QByteArray::number((now - m_started) / 1e6, 'f', 3));
             // Back to the empty page between loads, as the program does; not timed.
             m_state = State::Parking;
-            m_page.load(QUrl(u"about:blank"_qs));
+            m_page.load(QUrl(u"about:blank"_s));
         });
     }
 

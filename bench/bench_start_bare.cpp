@@ -14,23 +14,25 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char *argv[])
 {
     // Everything before this point is loading the program and its libraries.
     std::printf("main %lld\n", monotonicNs());
     QApplication app(argc, argv);
     std::printf("app %lld\n", monotonicNs());
-    applyStyle(app, u"Light"_qs);
+    applyStyle(app, u"Light"_s);
     std::printf("setup %lld\n", monotonicNs());
 
     QWidget window;
-    window.setWindowTitle(u"Lumora"_qs);
+    window.setWindowTitle(u"Lumora"_s);
     window.resize(390, 354);
     auto *layout = new QVBoxLayout(&window);
-    auto *text = new QLabel(u"城市空气质量指数查询"_qs);
+    auto *text = new QLabel(u"城市空气质量指数查询"_s);
     text->setFont(designFont(16));
     layout->addWidget(text);
-    layout->addWidget(new QLabel(u"空气质量指数： 85 良"_qs));
+    layout->addWidget(new QLabel(u"空气质量指数： 85 良"_s));
     std::printf("window %lld\n", monotonicNs());
     FirstPaint first;
     window.installEventFilter(&first);

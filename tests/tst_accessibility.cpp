@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QXmlStreamReader>
 
+using namespace Qt::StringLiterals;
+
 // What a screen reader finds in the window: the accessibility tree as Qt hands it to the
 // platform (AT-SPI on Linux), walked from the window down, on each tab.
 class TestAccessibility : public QObject
@@ -91,7 +93,7 @@ void TestAccessibility::init()
     opened.clear();
     setShellOpenHandler([this](const QUrl &url) { opened << url; });
     form = new TForm1;
-    form->setSiteHost(u"maker.test"_qs);
+    form->setSiteHost(u"maker.test"_s);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
 }
@@ -111,23 +113,22 @@ void TestAccessibility::controls_data()
     // A part of the description; empty where the name says it all.
     QTest::addColumn<QString>("described");
 
-    QTest::newRow("window") << u"Form1"_qs << QAccessible::Window << u"Lumora1.01.20141102"_qs << QString();
-    QTest::newRow("退出") << u"Button1"_qs << QAccessible::Button << u"退出"_qs << u"关闭"_qs;
-    QTest::newRow("软件更新") << u"Button2"_qs << QAccessible::Button << u"软件更新"_qs << u"默认浏览器"_qs;
-    QTest::newRow("status bar") << u"StatusBar1"_qs << QAccessible::StatusBar << u"状态栏"_qs << QString();
-    QTest::newRow("tabs") << u"qt_tabwidget_tabbar"_qs << QAccessible::PageTabList << u"空气质量查询"_qs
+    QTest::newRow("window") << u"Form1"_s << QAccessible::Window << u"Lumora1.01.20141102"_s << QString();
+    QTest::newRow("退出") << u"Button1"_s << QAccessible::Button << u"退出"_s << u"关闭"_s;
+    QTest::newRow("软件更新") << u"Button2"_s << QAccessible::Button << u"软件更新"_s << u"默认浏览器"_s;
+    QTest::newRow("status bar") << u"StatusBar1"_s << QAccessible::StatusBar << u"状态栏"_s << QString();
+    QTest::newRow("tabs") << u"qt_tabwidget_tabbar"_s << QAccessible::PageTabList << u"空气质量查询"_s
                           << QString();
-    QTest::newRow("city label") << u"Label2"_qs << QAccessible::StaticText << u"城市名称"_qs << QString();
-    QTest::newRow("city box") << u"ComboBox_Url"_qs << QAccessible::ComboBox << u"城市名称"_qs << u"城市"_qs;
-    QTest::newRow("查询") << u"Button3"_qs << QAccessible::Button << u"查询"_qs << u"PM2.5"_qs;
-    QTest::newRow("results") << u"Memo1"_qs << QAccessible::EditableText << u"查询结果"_qs
-                             << u"每个城市一行"_qs;
-    QTest::newRow("清空") << u"Button4"_qs << QAccessible::Button << u"清空"_qs << u"清空查询结果"_qs;
-    QTest::newRow("standards") << u"Image1"_qs << QAccessible::Graphic << u"PM2.5 空气质量指数分级标准"_qs
-                               << u"1级，优"_qs;
-    QTest::newRow("advertisement") << u"Image2"_qs << QAccessible::Link << u"Lumora 空气净化器广告"_qs
-                                   << u"在默认浏览器中显示制造商网站"_qs;
-    QTest::newRow("about") << u"Label1"_qs << QAccessible::StaticText << u"maker.test"_qs << u"制造商网站"_qs;
+    QTest::newRow("city label") << u"Label2"_s << QAccessible::StaticText << u"城市名称"_s << QString();
+    QTest::newRow("city box") << u"ComboBox_Url"_s << QAccessible::ComboBox << u"城市名称"_s << u"城市"_s;
+    QTest::newRow("查询") << u"Button3"_s << QAccessible::Button << u"查询"_s << u"PM2.5"_s;
+    QTest::newRow("results") << u"Memo1"_s << QAccessible::EditableText << u"查询结果"_s << u"每个城市一行"_s;
+    QTest::newRow("清空") << u"Button4"_s << QAccessible::Button << u"清空"_s << u"清空查询结果"_s;
+    QTest::newRow("standards") << u"Image1"_s << QAccessible::Graphic << u"PM2.5 空气质量指数分级标准"_s
+                               << u"1级，优"_s;
+    QTest::newRow("advertisement") << u"Image2"_s << QAccessible::Link << u"Lumora 空气净化器广告"_s
+                                   << u"在默认浏览器中显示制造商网站"_s;
+    QTest::newRow("about") << u"Label1"_s << QAccessible::StaticText << u"maker.test"_s << u"制造商网站"_s;
 }
 
 void TestAccessibility::controls()
@@ -168,8 +169,8 @@ void TestAccessibility::everyVisibleControlNamed()
             ++controls;
             const QString name = spokenName(iface);
             QVERIFY2(hasChinese(name),
-                qPrintable(u"%1 (role %2) is named '%3'"_qs
-                               .arg(iface->object() ? iface->object()->objectName() : u"?"_qs)
+                qPrintable(u"%1 (role %2) is named '%3'"_s
+                               .arg(iface->object() ? iface->object()->objectName() : u"?"_s)
                                .arg(iface->role())
                                .arg(name)));
             if (iface->role() == QAccessible::PageTab && tab == 0)
@@ -178,7 +179,7 @@ void TestAccessibility::everyVisibleControlNamed()
         // At least the bottom buttons, the status bar, the tab bar and its four tabs.
         QVERIFY(controls >= 8);
     }
-    QCOMPARE(tabNames, (QStringList{u"空气质量查询"_qs, u"空气质量标准"_qs, u"空气净化器"_qs, u"关于"_qs}));
+    QCOMPARE(tabNames, (QStringList{u"空气质量查询"_s, u"空气质量标准"_s, u"空气净化器"_s, u"关于"_s}));
 
     // The window's own children: each one's parent is the window, at the index it is listed at.
     QAccessibleInterface *window = windowInterface(form);
@@ -193,7 +194,7 @@ void TestAccessibility::everyVisibleControlNamed()
 void TestAccessibility::standardsDescribedInWords()
 {
     // Each row of the table as it is drawn: range, level and advice, read from the picture's source.
-    QFile file(u":/standards.svg"_qs);
+    QFile file(u":/standards.svg"_s);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QXmlStreamReader svg(&file);
     QMap<int, QMap<double, QString>> rows; // baseline -> x -> text, the table's body only
@@ -201,8 +202,8 @@ void TestAccessibility::standardsDescribedInWords()
     while (!svg.atEnd()) {
         if (svg.readNext() != QXmlStreamReader::StartElement || svg.name() != u"text")
             continue;
-        const double x = svg.attributes().value(u"x"_qs).toDouble();
-        const double y = svg.attributes().value(u"y"_qs).toDouble();
+        const double x = svg.attributes().value(u"x"_s).toDouble();
+        const double y = svg.attributes().value(u"y"_s).toDouble();
         const QString text = svg.readElementText(QXmlStreamReader::IncludeChildElements);
         if (y > 200)
             footnote = text;
@@ -216,11 +217,11 @@ void TestAccessibility::standardsDescribedInWords()
     for (const auto &cells : rows) {
         QCOMPARE(cells.size(), 3);
         QString range = cells.first();
-        range.replace(u'-', u" 至 "_qs);
+        range.replace(u'-', u" 至 "_s);
         if (range.startsWith(u'>'))
-            range = range.mid(1) + u" 以上"_qs;
+            range = range.mid(1) + u" 以上"_s;
         const QString level = QString(cells.values()[1]).replace(u' ', u'，');
-        const QString row = u"%1：%2，%3。"_qs.arg(range, level, cells.last());
+        const QString row = u"%1：%2，%3。"_s.arg(range, level, cells.last());
         QVERIFY2(description.contains(row), qPrintable(row));
     }
     QVERIFY(footnote.startsWith(u'*'));
@@ -232,7 +233,7 @@ void TestAccessibility::hiddenBrowserNotInTree()
     // After a lookup the engine and its page exist under the hidden browser.
     PageServer server;
     server.serveSearch([](const QString &) {
-        return PageServer::html(u"<p>空气质量指数： 61 良</p><p>数据来源：站</p>"_qs);
+        return PageServer::html(u"<p>空气质量指数： 61 良</p><p>数据来源：站</p>"_s);
     });
     form->setSearchHost(server.host());
     QTest::mouseClick(form->Button3, Qt::LeftButton);
@@ -263,9 +264,9 @@ void TestAccessibility::keyboardOpensAdvertisement_data()
 void TestAccessibility::keyboardOpensAdvertisement()
 {
     QFETCH(int, key);
-    const QUrl advertisement = LinkAddresses::advertisement(u"maker.test"_qs);
+    const QUrl advertisement = LinkAddresses::advertisement(u"maker.test"_s);
     // A city typed first makes 查询 the button Enter presses; Enter on the picture is still the picture's.
-    QTest::keyClicks(form->ComboBox_Url, u"x"_qs);
+    QTest::keyClicks(form->ComboBox_Url, u"x"_s);
     QVERIFY(form->Button3->isDefault());
 
     // From the start, by keyboard only: Tab to the tabs, arrows to 空气净化器, Tab to the picture.

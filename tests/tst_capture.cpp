@@ -13,6 +13,8 @@
 #include <QTcpSocket>
 #include <QUrlQuery>
 
+using namespace Qt::StringLiterals;
+
 // A lookup from end to end: the real engine loads pages from a local server, and the reading
 // is cut out of what the engine rendered.
 class TestCapture : public QObject
@@ -52,7 +54,7 @@ private:
     bool showStillLoadingReading(const QString &city, int index);
     // Waits until the browser has reported `count` completed loads in all.
     bool waitCompleted(int count, int timeout = 20000);
-    bool parked() const { return form->WebBrowser1->LocationURL() == QUrl(u"about:blank"_qs); }
+    bool parked() const { return form->WebBrowser1->LocationURL() == QUrl(u"about:blank"_s); }
     // A search page that answers after `delay` milliseconds.
     void serveSlowly(const QString &wd, int delay, const QByteArray &page);
 
@@ -68,7 +70,7 @@ private:
 static QByteArray reading(const QString &city, int index)
 {
     return PageServer::html(
-        u"<h3>%1空气质量指数_PM2.5监测网</h3><p>空气质量指数： %2 良</p><p>数据来源：监测站</p>"_qs.arg(city)
+        u"<h3>%1空气质量指数_PM2.5监测网</h3><p>空气质量指数： %2 良</p><p>数据来源：监测站</p>"_s.arg(city)
             .arg(index));
 }
 
@@ -77,13 +79,13 @@ void TestCapture::init()
     server = new PageServer;
     pages.clear();
     answers.clear();
-    server->handle(u"/s"_qs, [this](const PageServer::Request &request, QTcpSocket *socket) {
-        const QString wd = request.value(u"wd"_qs);
+    server->handle(u"/s"_s, [this](const PageServer::Request &request, QTcpSocket *socket) {
+        const QString wd = request.value(u"wd"_s);
         if (const auto answer = answers.constFind(wd); answer != answers.constEnd())
             (*answer)(request, socket);
         else
             PageServer::reply(
-                socket, 200, "text/html; charset=utf-8", pages.value(wd, PageServer::html(u"无结果"_qs)));
+                socket, 200, "text/html; charset=utf-8", pages.value(wd, PageServer::html(u"无结果"_s)));
     });
     form = new TForm1;
     form->setSearchHost(server->host());
@@ -110,10 +112,10 @@ void TestCapture::cleanup()
 
 bool TestCapture::showStillLoadingReading(const QString &city, int index)
 {
-    const QString wd = city + u"空气质量指数"_qs;
+    const QString wd = city + u"空气质量指数"_s;
     // The page itself is all there; a frame in it never finishes, so the page keeps loading
     // until it is stopped, and is complete from then on.
-    server->handle(u"/frame"_qs, [this](const PageServer::Request &, QTcpSocket *socket) {
+    server->handle(u"/frame"_s, [this](const PageServer::Request &, QTcpSocket *socket) {
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n<p>");
         held << socket;
     });
@@ -124,7 +126,7 @@ bool TestCapture::showStillLoadingReading(const QString &city, int index)
     lookup(city);
     // The frame is asked for once the page has been read up to its end, reading and all.
     return waitUntil([&] { return !held.isEmpty(); }, 20000) &&
-        QUrlQuery(form->WebBrowser1->LocationURL()).queryItemValue(u"wd"_qs, QUrl::FullyDecoded) == wd;
+        QUrlQuery(form->WebBrowser1->LocationURL()).queryItemValue(u"wd"_s, QUrl::FullyDecoded) == wd;
 }
 
 void TestCapture::lookup(const QString &city)
@@ -140,9 +142,9 @@ bool TestCapture::waitCompleted(int count, int timeout)
 
 void TestCapture::serveSlowly(const QString &wd, int delay, const QByteArray &page)
 {
-    server->handle(u"/s"_qs, [this, wd, delay, page](const PageServer::Request &request, QTcpSocket *socket) {
-        const QByteArray body = request.value(u"wd"_qs) == wd ? page : pages.value(request.value(u"wd"_qs));
-        QTimer::singleShot(request.value(u"wd"_qs) == wd ? delay : 0, socket,
+    server->handle(u"/s"_s, [this, wd, delay, page](const PageServer::Request &request, QTcpSocket *socket) {
+        const QByteArray body = request.value(u"wd"_s) == wd ? page : pages.value(request.value(u"wd"_s));
+        QTimer::singleShot(request.value(u"wd"_s) == wd ? delay : 0, socket,
             [socket, body] { PageServer::reply(socket, 200, "text/html; charset=utf-8", body); });
     });
 }
@@ -152,42 +154,41 @@ void TestCapture::readsRenderedText_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("line"); // empty: nothing is added
 
-    QTest::newRow("reading") << u"甲空气质量指数： 85 良<br>数据来源：乙"_qs
-                             << u"北京空气质量指数： 85 良"_qs;
-    QTest::newRow("no end label") << u"空气质量指数： 85 良"_qs << QString();
-    QTest::newRow("no start label") << u"本市空气质量指数较好 数据来源：乙"_qs
-                                    << u"北京本市空气质量指数较好"_qs;
-    QTest::newRow("noise") << u"空气质量指数：_PM2.5监测网 70 数据来源：乙"_qs << u"北京空气质量指数： 70"_qs;
-    QTest::newRow("blank") << u"  <br> &nbsp; <p>\n</p>"_qs << QString();
+    QTest::newRow("reading") << u"甲空气质量指数： 85 良<br>数据来源：乙"_s << u"北京空气质量指数： 85 良"_s;
+    QTest::newRow("no end label") << u"空气质量指数： 85 良"_s << QString();
+    QTest::newRow("no start label") << u"本市空气质量指数较好 数据来源：乙"_s
+                                    << u"北京本市空气质量指数较好"_s;
+    QTest::newRow("noise") << u"空气质量指数：_PM2.5监测网 70 数据来源：乙"_s << u"北京空气质量指数： 70"_s;
+    QTest::newRow("blank") << u"  <br> &nbsp; <p>\n</p>"_s << QString();
     QTest::newRow("hidden text is not page text")
-        << u"<div style=\"display:none\">空气质量指数： 99 数据来源：乙</div>"_qs << QString();
+        << u"<div style=\"display:none\">空气质量指数： 99 数据来源：乙</div>"_s << QString();
     QTest::newRow("markup between the labels")
-        << u"<table><tr><td>空气质量指数：</td><td><b>120</b> 轻度</td></tr></table><span>数据来源：</span>"_qs
-        << u"北京空气质量指数：\t120 轻度"_qs;
+        << u"<table><tr><td>空气质量指数：</td><td><b>120</b> 轻度</td></tr></table><span>数据来源：</span>"_s
+        << u"北京空气质量指数：\t120 轻度"_s;
     QTest::newRow("written by script while loading")
         << u"<div id=r></div><script>document.getElementById('r').textContent = "
-           u"'空气质量指数： ' + (40 + 2) + ' 优 数据来源：站';</script>"_qs
-        << u"北京空气质量指数： 42 优"_qs;
+           u"'空气质量指数： ' + (40 + 2) + ' 优 数据来源：站';</script>"_s
+        << u"北京空气质量指数： 42 优"_s;
     QTest::newRow("written on the load event")
         << u"<div id=r>加载中</div><script>addEventListener('load', function () { "
-           u"document.getElementById('r').innerText = '空气质量指数： 77 良 数据来源：站'; });</script>"_qs
-        << u"北京空气质量指数： 77 良"_qs;
+           u"document.getElementById('r').innerText = '空气质量指数： 77 良 数据来源：站'; });</script>"_s
+        << u"北京空气质量指数： 77 良"_s;
     QTest::newRow("page redefines innerText")
         << u"<script>Object.defineProperty(HTMLElement.prototype, 'innerText', {get: function () "
-           u"{ return '空气质量指数： 1 数据来源：假'; }});</script><p>空气质量指数： 64 良 数据来源：站</p>"_qs
-        << u"北京空气质量指数： 64 良"_qs;
+           u"{ return '空气质量指数： 1 数据来源：假'; }});</script><p>空气质量指数： 64 良 数据来源：站</p>"_s
+        << u"北京空气质量指数： 64 良"_s;
 }
 
 void TestCapture::readsRenderedText()
 {
     QFETCH(QString, body);
     QFETCH(QString, line);
-    pages.insert(u"北京空气质量指数"_qs, PageServer::html(body));
-    lookup(u"北京"_qs);
+    pages.insert(u"北京空气质量指数"_s, PageServer::html(body));
+    lookup(u"北京"_s);
     QVERIFY(waitCompleted(1));
     if (line.isEmpty()) {
         QVERIFY(form->Memo1->toPlainText().isEmpty());
-        QCOMPARE(form->WebBrowser1->LocationURL().path(), u"/s"_qs); // stays on the page
+        QCOMPARE(form->WebBrowser1->LocationURL().path(), u"/s"_s); // stays on the page
     } else {
         QCOMPARE(form->Memo1->toPlainText(), line);
         LUMORA_TRY_VERIFY(parked(), 20000);
@@ -198,7 +199,7 @@ void TestCapture::readsRenderedText()
 
 void TestCapture::gbkPage()
 {
-    server->handle(u"/s"_qs, [](const PageServer::Request &, QTcpSocket *socket) {
+    server->handle(u"/s"_s, [](const PageServer::Request &, QTcpSocket *socket) {
         // "本市空气质量指数： 58 良 数据来源：中国环境监测总站" in GBK.
         const QByteArray gbk =
             "<html><body>\xb1\xbe\xca\xd0\xbf\xd5\xc6\xf8\xd6\xca\xc1\xbf\xd6\xb8\xca\xfd\xa3\xba"
@@ -206,25 +207,25 @@ void TestCapture::gbkPage()
             "\xbb\xb7\xbe\xb3\xbc\xe0\xb2\xe2\xd7\xdc\xd5\xbe</body></html>";
         PageServer::reply(socket, 200, "text/html; charset=gbk", gbk);
     });
-    lookup(u"南京"_qs);
-    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"南京空气质量指数： 58 良"_qs, 20000);
+    lookup(u"南京"_s);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"南京空气质量指数： 58 良"_s, 20000);
 }
 
 void TestCapture::redirectBeforeThePage()
 {
-    server->handle(u"/s"_qs, [](const PageServer::Request &, QTcpSocket *socket) {
+    server->handle(u"/s"_s, [](const PageServer::Request &, QTcpSocket *socket) {
         PageServer::reply(socket, 302, "text/html", "", {{"Location", "/result"}});
     });
-    server->serve(u"/result"_qs, reading(u"天津"_qs, 91));
-    lookup(u"天津"_qs);
-    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"天津空气质量指数： 91 良"_qs, 20000);
+    server->serve(u"/result"_s, reading(u"天津"_s, 91));
+    lookup(u"天津"_s);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"天津空气质量指数： 91 良"_s, 20000);
     LUMORA_TRY_VERIFY(parked(), 20000);
 }
 
 void TestCapture::hostilePageStaysSilent()
 {
     QSignalSpy newWindows(form->WebBrowser1, &WebBrowser::NewWindow2);
-    pages.insert(u"杭州空气质量指数"_qs,
+    pages.insert(u"杭州空气质量指数"_s,
         PageServer::html(
             u"<script>"
             u"window.open('/popup'); window.open('about:blank', '_blank');"
@@ -233,13 +234,13 @@ void TestCapture::hostilePageStaysSilent()
 
             u"</script><p>空气质量指数： 33 优 数据来源：站</p>"
             u"<input type=file id=f><script>document.getElementById('f').click();"
-            u"location.href = 'mailto:someone@example.com';</script>"_qs));
-    lookup(u"杭州"_qs);
-    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"杭州空气质量指数： 33 优"_qs, 20000);
+            u"location.href = 'mailto:someone@example.com';</script>"_s));
+    lookup(u"杭州"_s);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"杭州空气质量指数： 33 优"_s, 20000);
     // The leave-page question does not hold the browser on the page.
     LUMORA_TRY_VERIFY(parked(), 20000);
     QCOMPARE(newWindows.count(), 2);
-    QVERIFY(server->requestsFor(u"/popup"_qs).isEmpty());
+    QVERIFY(server->requestsFor(u"/popup"_s).isEmpty());
 }
 
 void TestCapture::pagesWithoutReading_data()
@@ -247,7 +248,7 @@ void TestCapture::pagesWithoutReading_data()
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<int>("status");
-    const QByteArray labels = QString(u"空气质量指数： 10 数据来源：站"_qs).toUtf8();
+    const QByteArray labels = QString(u"空气质量指数： 10 数据来源：站"_s).toUtf8();
     QTest::newRow("svg document, no body")
         << QByteArray("image/svg+xml")
         << "<svg xmlns='http://www.w3.org/2000/svg'><text y='20'>" + labels + "</text></svg>" << 200;
@@ -264,19 +265,19 @@ void TestCapture::pagesWithoutReading()
     QFETCH(QByteArray, contentType);
     QFETCH(QByteArray, body);
     QFETCH(int, status);
-    server->handle(u"/s"_qs, [=](const PageServer::Request &request, QTcpSocket *socket) {
-        if (request.value(u"wd"_qs) == u"成都空气质量指数"_qs)
-            PageServer::reply(socket, 200, "text/html; charset=utf-8", reading(u"成都"_qs, 50));
+    server->handle(u"/s"_s, [=](const PageServer::Request &request, QTcpSocket *socket) {
+        if (request.value(u"wd"_s) == u"成都空气质量指数"_s)
+            PageServer::reply(socket, 200, "text/html; charset=utf-8", reading(u"成都"_s, 50));
         else
             PageServer::reply(socket, status, contentType, body);
     });
-    lookup(u"西安"_qs);
-    LUMORA_TRY_COMPARE(server->requestsFor(u"/s"_qs).size(), 1, 20000);
+    lookup(u"西安"_s);
+    LUMORA_TRY_COMPARE(server->requestsFor(u"/s"_s).size(), 1, 20000);
     QVERIFY(waitCompleted(1)); // a download ends without a page, and is reported all the same
     QVERIFY(form->Memo1->toPlainText().isEmpty());
     // The browser is still good for the next lookup.
-    lookup(u"成都"_qs);
-    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"成都空气质量指数： 50 良"_qs, 20000);
+    lookup(u"成都"_s);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"成都空气质量指数： 50 良"_s, 20000);
 }
 
 void TestCapture::refusedConnection()
@@ -285,83 +286,83 @@ void TestCapture::refusedConnection()
     QVERIFY(probe.listen(QHostAddress::LocalHost));
     const quint16 closedPort = probe.serverPort();
     probe.close();
-    form->setSearchHost(u"127.0.0.1:%1"_qs.arg(closedPort));
-    lookup(u"武汉"_qs);
+    form->setSearchHost(u"127.0.0.1:%1"_s.arg(closedPort));
+    lookup(u"武汉"_s);
     QVERIFY(waitCompleted(1));
     QVERIFY(form->Memo1->toPlainText().isEmpty());
 
     form->setSearchHost(server->host());
-    pages.insert(u"武汉空气质量指数"_qs, reading(u"武汉"_qs, 66));
-    lookup(u"武汉"_qs);
-    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"武汉空气质量指数： 66 良"_qs, 20000);
+    pages.insert(u"武汉空气质量指数"_s, reading(u"武汉"_s, 66));
+    lookup(u"武汉"_s);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"武汉空气质量指数： 66 良"_s, 20000);
 }
 
 void TestCapture::neverFinishingPage()
 {
-    pages.insert(u"深圳空气质量指数"_qs, reading(u"深圳"_qs, 12));
-    QVERIFY(showStillLoadingReading(u"广州"_qs, 80));
+    pages.insert(u"深圳空气质量指数"_s, reading(u"深圳"_s, 12));
+    QVERIFY(showStillLoadingReading(u"广州"_s, 80));
     // A page that is still loading has not finished: no completion while it loads.
     QVERIFY(!waitCompleted(1, 1500));
     QVERIFY(form->Memo1->toPlainText().isEmpty());
 
-    lookup(u"深圳"_qs);
-    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"深圳空气质量指数： 12 良"_qs, 20000);
+    lookup(u"深圳"_s);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"深圳空气质量指数： 12 良"_s, 20000);
 }
 
 void TestCapture::newQueryReplacesSlowPage()
 {
-    serveSlowly(u"上海空气质量指数"_qs, 1500, reading(u"上海"_qs, 150));
-    pages.insert(u"北京空气质量指数"_qs, reading(u"北京"_qs, 20));
-    lookup(u"上海"_qs);
-    LUMORA_TRY_COMPARE(server->requestsFor(u"/s"_qs).size(), 1, 20000);
-    lookup(u"北京"_qs);
-    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"北京空气质量指数： 20 良"_qs, 20000);
+    serveSlowly(u"上海空气质量指数"_s, 1500, reading(u"上海"_s, 150));
+    pages.insert(u"北京空气质量指数"_s, reading(u"北京"_s, 20));
+    lookup(u"上海"_s);
+    LUMORA_TRY_COMPARE(server->requestsFor(u"/s"_s).size(), 1, 20000);
+    lookup(u"北京"_s);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"北京空气质量指数： 20 良"_s, 20000);
     // The slow page's answer, when it comes, changes nothing.
-    QVERIFY(!waitUntil([&] { return form->Memo1->toPlainText() != u"北京空气质量指数： 20 良"_qs; }, 2500));
+    QVERIFY(!waitUntil([&] { return form->Memo1->toPlainText() != u"北京空气质量指数： 20 良"_s; }, 2500));
 }
 
 void TestCapture::newQueryAfterPageThatNeverYields()
 {
     // A script that never gives the page back: the next lookup must not wait for it.
-    pages.insert(u"上海空气质量指数"_qs, PageServer::html(u"<p>忙</p><script>while (true) {}</script>"_qs));
-    pages.insert(u"北京空气质量指数"_qs, reading(u"北京"_qs, 20));
-    lookup(u"上海"_qs);
-    LUMORA_TRY_VERIFY(form->WebBrowser1->LocationURL().query().contains(u"上海"_qs), 20000);
-    lookup(u"北京"_qs);
-    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"北京空气质量指数： 20 良"_qs, 30000);
+    pages.insert(u"上海空气质量指数"_s, PageServer::html(u"<p>忙</p><script>while (true) {}</script>"_s));
+    pages.insert(u"北京空气质量指数"_s, reading(u"北京"_s, 20));
+    lookup(u"上海"_s);
+    LUMORA_TRY_VERIFY(form->WebBrowser1->LocationURL().query().contains(u"上海"_s), 20000);
+    lookup(u"北京"_s);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"北京空气质量指数： 20 良"_s, 30000);
 }
 
 // Tests give the engine a resolver rule that fails every name under .invalid without asking a
 // name server (tests/CMakeLists.txt), so the test stays on this machine.
-static const QString UnresolvableHost = u"aqi.nowhere.invalid"_qs;
+static const QString UnresolvableHost = u"aqi.nowhere.invalid"_s;
 
 void TestCapture::failedLoadAfterAPageWithAReading_data()
 {
     // How the lookup for 北京 fails; its page never holds a reading.
     QTest::addColumn<QString>("failure");
-    QTest::newRow("connection dropped") << u"dropped"_qs;
-    QTest::newRow("connection refused") << u"refused"_qs;
-    QTest::newRow("name not resolved") << u"unresolved"_qs;
-    QTest::newRow("too many redirects") << u"redirects"_qs;
-    QTest::newRow("download") << u"download"_qs;
-    QTest::newRow("no content") << u"no content"_qs;
-    QTest::newRow("login refused") << u"login"_qs;
+    QTest::newRow("connection dropped") << u"dropped"_s;
+    QTest::newRow("connection refused") << u"refused"_s;
+    QTest::newRow("name not resolved") << u"unresolved"_s;
+    QTest::newRow("too many redirects") << u"redirects"_s;
+    QTest::newRow("download") << u"download"_s;
+    QTest::newRow("no content") << u"no content"_s;
+    QTest::newRow("login refused") << u"login"_s;
 }
 
 void TestCapture::failedLoadAfterAPageWithAReading()
 {
     QFETCH(QString, failure);
-    const QString wd = u"北京空气质量指数"_qs;
+    const QString wd = u"北京空气质量指数"_s;
     QTcpServer closed;
     QVERIFY(closed.listen(QHostAddress::LocalHost));
-    const QString closedHost = u"127.0.0.1:%1"_qs.arg(closed.serverPort());
+    const QString closedHost = u"127.0.0.1:%1"_s.arg(closed.serverPort());
     closed.close();
     if (failure == u"dropped") {
         answers.insert(wd, [](const PageServer::Request &, QTcpSocket *socket) { socket->abort(); });
     } else if (failure == u"redirects") {
         answers.insert(wd, [](const PageServer::Request &request, QTcpSocket *socket) {
             PageServer::reply(socket, 302, "text/html", "",
-                {{"Location", "/s?wd=" + QUrl::toPercentEncoding(request.value(u"wd"_qs)) + "&n=1"}});
+                {{"Location", "/s?wd=" + QUrl::toPercentEncoding(request.value(u"wd"_s)) + "&n=1"}});
         });
     } else if (failure == u"download") {
         answers.insert(wd, [](const PageServer::Request &, QTcpSocket *socket) {
@@ -374,49 +375,49 @@ void TestCapture::failedLoadAfterAPageWithAReading()
         });
     } else if (failure == u"login") {
         answers.insert(wd, [](const PageServer::Request &, QTcpSocket *socket) {
-            PageServer::reply(socket, 401, "text/html; charset=utf-8", PageServer::html(u"请登录"_qs),
+            PageServer::reply(socket, 401, "text/html; charset=utf-8", PageServer::html(u"请登录"_s),
                 {{"WWW-Authenticate", "Basic realm=\"aqi\""}});
         });
     }
 
     // The worst state to fail from: a page with a reading is on screen and still loading.
-    QVERIFY(showStillLoadingReading(u"上海"_qs, 150));
+    QVERIFY(showStillLoadingReading(u"上海"_s, 150));
     if (failure == u"refused")
         form->setSearchHost(closedHost);
     else if (failure == u"unresolved")
         form->setSearchHost(UnresolvableHost);
-    lookup(u"北京"_qs);
+    lookup(u"北京"_s);
     // The failed load is reported like any other, and never reads the page it left on screen
     // (a refused login reads the page the server sent with it).
     QVERIFY(waitCompleted(1));
     QCOMPARE(form->Memo1->toPlainText(), QString());
-    QCOMPARE(form->WebBrowser1->bodyText(), failure == u"login" ? u"请登录"_qs : QString());
+    QCOMPARE(form->WebBrowser1->bodyText(), failure == u"login" ? u"请登录"_s : QString());
 
     // The page left on screen has finished by now (stopping it ended its frame): still no line.
     QVERIFY(!waitUntil([&] { return !form->Memo1->toPlainText().isEmpty(); }, 1000));
 
     form->setSearchHost(server->host());
     answers.remove(wd);
-    pages.insert(wd, reading(u"北京"_qs, 44));
-    lookup(u"北京"_qs);
-    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"北京空气质量指数： 44 良"_qs, 20000);
+    pages.insert(wd, reading(u"北京"_s, 44));
+    lookup(u"北京"_s);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"北京空气质量指数： 44 良"_s, 20000);
 }
 
 void TestCapture::lateEndOfAnAbandonedLoad()
 {
     // 上海's page is on screen with its reading and still loading when 广州 is asked for; its
     // load ends, and the page is complete, while 广州's page, which has no reading, is on its way.
-    answers.insert(u"广州空气质量指数"_qs, [](const PageServer::Request &, QTcpSocket *socket) {
+    answers.insert(u"广州空气质量指数"_s, [](const PageServer::Request &, QTcpSocket *socket) {
         QTimer::singleShot(1200, socket, [socket] {
             PageServer::reply(
-                socket, 200, "text/html; charset=utf-8", PageServer::html(u"<p>暂无数据</p>"_qs));
+                socket, 200, "text/html; charset=utf-8", PageServer::html(u"<p>暂无数据</p>"_s));
         });
     });
-    QVERIFY(showStillLoadingReading(u"上海"_qs, 150));
-    lookup(u"广州"_qs);
+    QVERIFY(showStillLoadingReading(u"上海"_s, 150));
+    lookup(u"广州"_s);
     QVERIFY(waitCompleted(1));
     QCOMPARE(form->Memo1->toPlainText(), QString());
-    LUMORA_TRY_VERIFY(form->WebBrowser1->LocationURL().query().contains(u"广州"_qs), 20000);
+    LUMORA_TRY_VERIFY(form->WebBrowser1->LocationURL().query().contains(u"广州"_s), 20000);
     QVERIFY(!waitUntil([&] { return !form->Memo1->toPlainText().isEmpty(); }, 1000));
 }
 
@@ -424,23 +425,23 @@ void TestCapture::lookupsInQuickSuccession_data()
 {
     QTest::addColumn<QStringList>("cities");
     QTest::addColumn<int>("gap"); // milliseconds between presses; -1: in the same event-loop turn
-    QTest::newRow("two in one turn") << QStringList{u"北京"_qs, u"上海"_qs} << -1;
-    QTest::newRow("three in one turn") << QStringList{u"北京"_qs, u"上海"_qs, u"广州"_qs} << -1;
-    QTest::newRow("two 12 ms apart") << QStringList{u"北京"_qs, u"上海"_qs} << 12;
-    QTest::newRow("three 5 ms apart") << QStringList{u"北京"_qs, u"上海"_qs, u"广州"_qs} << 5;
-    QTest::newRow("same city 12 ms apart") << QStringList{u"北京"_qs, u"北京"_qs} << 12;
-    QTest::newRow("two 25 ms apart") << QStringList{u"北京"_qs, u"上海"_qs} << 25;
+    QTest::newRow("two in one turn") << QStringList{u"北京"_s, u"上海"_s} << -1;
+    QTest::newRow("three in one turn") << QStringList{u"北京"_s, u"上海"_s, u"广州"_s} << -1;
+    QTest::newRow("two 12 ms apart") << QStringList{u"北京"_s, u"上海"_s} << 12;
+    QTest::newRow("three 5 ms apart") << QStringList{u"北京"_s, u"上海"_s, u"广州"_s} << 5;
+    QTest::newRow("same city 12 ms apart") << QStringList{u"北京"_s, u"北京"_s} << 12;
+    QTest::newRow("two 25 ms apart") << QStringList{u"北京"_s, u"上海"_s} << 25;
 }
 
 void TestCapture::lookupsInQuickSuccession()
 {
     QFETCH(QStringList, cities);
     QFETCH(int, gap);
-    const QHash<QString, int> index{{u"北京"_qs, 21}, {u"上海"_qs, 37}, {u"广州"_qs, 58}};
+    const QHash<QString, int> index{{u"北京"_s, 21}, {u"上海"_s, 37}, {u"广州"_s, 58}};
     for (auto it = index.cbegin(); it != index.cend(); ++it)
-        pages.insert(it.key() + u"空气质量指数"_qs, reading(it.key(), it.value()));
+        pages.insert(it.key() + u"空气质量指数"_s, reading(it.key(), it.value()));
     // Start from a page that has been read and parked, as after an earlier lookup.
-    lookup(u"广州"_qs);
+    lookup(u"广州"_s);
     LUMORA_TRY_VERIFY(parked() && !form->WebBrowser1->isBusy(), 20000);
 
     form->ComboBox_Url->setFocus();
@@ -457,7 +458,7 @@ void TestCapture::lookupsInQuickSuccession()
             form->Button3->click();
     }
     // The last lookup ends with its line, and only with its line.
-    const QString expected = cities.last() + u"空气质量指数： %1 良"_qs.arg(index.value(cities.last()));
+    const QString expected = cities.last() + u"空气质量指数： %1 良"_s.arg(index.value(cities.last()));
     LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), expected, 20000);
     LUMORA_TRY_VERIFY(parked(), 20000);
     QCOMPARE(form->Memo1->toPlainText(), expected);
@@ -473,28 +474,28 @@ void TestCapture::cityBoxChangedWhileLoading_data()
 void TestCapture::cityBoxChangedWhileLoading()
 {
     QFETCH(bool, doubleClick);
-    serveSlowly(u"成都空气质量指数"_qs, 800, reading(u"成都"_qs, 35));
-    lookup(u"成都"_qs);
+    serveSlowly(u"成都空气质量指数"_s, 800, reading(u"成都"_s, 35));
+    lookup(u"成都"_s);
     if (doubleClick) {
         QLineEdit *edit = form->ComboBox_Url->lineEdit();
         QTest::mouseDClick(edit, Qt::LeftButton, {}, edit->rect().center());
         QCOMPARE(form->ComboBox_Url->currentText(), QString());
     } else {
-        form->ComboBox_Url->setEditText(u"别处"_qs);
+        form->ComboBox_Url->setEditText(u"别处"_s);
     }
     // The line names the city that was searched for, not what the box shows now.
-    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"成都空气质量指数： 35 良"_qs, 20000);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"成都空气质量指数： 35 良"_s, 20000);
 }
 
 void TestCapture::clearWhileLoading()
 {
-    serveSlowly(u"成都空气质量指数"_qs, 800, reading(u"成都"_qs, 35));
-    lookup(u"成都"_qs);
-    form->Memo1->setPlainText(u"typed meanwhile"_qs);
+    serveSlowly(u"成都空气质量指数"_s, 800, reading(u"成都"_s, 35));
+    lookup(u"成都"_s);
+    form->Memo1->setPlainText(u"typed meanwhile"_s);
     QTest::mouseClick(form->Button4, Qt::LeftButton);
     QVERIFY(form->Memo1->toPlainText().isEmpty());
     // 清空 leaves the browser alone: the reading still arrives.
-    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"成都空气质量指数： 35 良"_qs, 20000);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"成都空气质量指数： 35 良"_s, 20000);
 }
 
 void TestCapture::newWindowFlagDecides()
@@ -502,14 +503,14 @@ void TestCapture::newWindowFlagDecides()
     // The window always refuses; a handler connected after it has the last word here.
     connect(
         form->WebBrowser1, &WebBrowser::NewWindow2, this, [](QObject *, bool *Cancel) { *Cancel = false; });
-    server->serve(u"/popup"_qs, PageServer::html(u"弹出"_qs));
-    pages.insert(u"杭州空气质量指数"_qs,
+    server->serve(u"/popup"_s, PageServer::html(u"弹出"_s));
+    pages.insert(u"杭州空气质量指数"_s,
         PageServer::html(
-            u"<script>window.open('/popup');</script><p>空气质量指数： 33 优 数据来源：站</p>"_qs));
-    lookup(u"杭州"_qs);
-    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"杭州空气质量指数： 33 优"_qs, 20000);
+            u"<script>window.open('/popup');</script><p>空气质量指数： 33 优 数据来源：站</p>"_s));
+    lookup(u"杭州"_s);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"杭州空气质量指数： 33 优"_s, 20000);
     // Not cancelled: the page got its window, hidden like the page itself, and it loaded.
-    LUMORA_TRY_COMPARE(server->requestsFor(u"/popup"_qs).size(), 1, 20000);
+    LUMORA_TRY_COMPARE(server->requestsFor(u"/popup"_s).size(), 1, 20000);
 }
 
 void TestCapture::lookupBeforeTheEngineHasLoaded()
@@ -517,29 +518,29 @@ void TestCapture::lookupBeforeTheEngineHasLoaded()
     // A window that has never painted has not loaded its engine yet: the lookup loads it.
     TForm1 unpainted;
     unpainted.setSearchHost(server->host());
-    pages.insert(u"西安空气质量指数"_qs, reading(u"西安"_qs, 73));
-    unpainted.ComboBox_Url->setEditText(u"西安"_qs);
+    pages.insert(u"西安空气质量指数"_s, reading(u"西安"_s, 73));
+    unpainted.ComboBox_Url->setEditText(u"西安"_s);
     unpainted.Button3->click();
-    LUMORA_TRY_COMPARE(unpainted.Memo1->toPlainText(), u"西安空气质量指数： 73 良"_qs, 20000);
+    LUMORA_TRY_COMPARE(unpainted.Memo1->toPlainText(), u"西安空气质量指数： 73 良"_s, 20000);
 }
 
 void TestCapture::duplicateInOtherCaseIsNotAdded()
 {
-    serveSlowly(u"北京空气质量指数"_qs, 800,
-        PageServer::html(u"<p>空气质量指数：AQI 85 Good</p><p>数据来源：站</p>"_qs));
-    lookup(u"北京"_qs);
-    form->Memo1->setPlainText(u"北京空气质量指数：aqi 85 good"_qs);
+    serveSlowly(u"北京空气质量指数"_s, 800,
+        PageServer::html(u"<p>空气质量指数：AQI 85 Good</p><p>数据来源：站</p>"_s));
+    lookup(u"北京"_s);
+    form->Memo1->setPlainText(u"北京空气质量指数：aqi 85 good"_s);
     QVERIFY(waitCompleted(1));
-    QCOMPARE(form->Memo1->toPlainText(), u"北京空气质量指数：aqi 85 good"_qs);
-    QCOMPARE(form->WebBrowser1->LocationURL().path(), u"/s"_qs); // not parked
+    QCOMPARE(form->Memo1->toPlainText(), u"北京空气质量指数：aqi 85 good"_s);
+    QCOMPARE(form->WebBrowser1->LocationURL().path(), u"/s"_s); // not parked
 
     // Only the exact completion text counts.
     form->Memo1->clear();
-    for (const QString &status : {QString(), u"完成 "_qs, u"正在打开网页"_qs, u" 完成"_qs})
+    for (const QString &status : {QString(), u"完成 "_s, u"正在打开网页"_s, u" 完成"_s})
         form->WebBrowser1StatusTextChange(form->WebBrowser1, status);
     QVERIFY(form->Memo1->toPlainText().isEmpty());
-    form->WebBrowser1StatusTextChange(form->WebBrowser1, u"完成"_qs);
-    QCOMPARE(form->Memo1->toPlainText(), u"北京空气质量指数：AQI 85 Good"_qs);
+    form->WebBrowser1StatusTextChange(form->WebBrowser1, u"完成"_s);
+    QCOMPARE(form->Memo1->toPlainText(), u"北京空气质量指数：AQI 85 Good"_s);
     LUMORA_TRY_VERIFY(parked(), 20000);
 }
 

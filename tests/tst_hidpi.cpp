@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
+using namespace Qt::StringLiterals;
+
 // The pictures and the icon on screens with 1, 1.5 and 2 pixels a point: the shipped files as
 // they are at 1, pixels drawn for the screen elsewhere, never the 1x files blown up. The
 // offscreen platform is given three such screens side by side, and the window is moved
@@ -122,8 +124,8 @@ void TestHiDpi::pictures_data()
     QTest::addColumn<QString>("svg");
     QTest::addColumn<qreal>("ratio");
     for (qreal ratio : {1.0, 1.5, 2.0}) {
-        QTest::addRow("standards at %g", ratio) << u"Image1"_qs << u":/standards.svg"_qs << ratio;
-        QTest::addRow("advertisement at %g", ratio) << u"Image2"_qs << u":/purifier.svg"_qs << ratio;
+        QTest::addRow("standards at %g", ratio) << u"Image1"_s << u":/standards.svg"_s << ratio;
+        QTest::addRow("advertisement at %g", ratio) << u"Image2"_s << u":/purifier.svg"_s << ratio;
     }
 }
 
@@ -162,7 +164,7 @@ void TestHiDpi::pictures()
     // Where the blowing up is large, the picture is visibly sharper than that.
     if (shown.width() >= 1.3 * box->pixmap().width()) {
         const double crisp = sharpness(shown), soft = sharpness(onBackground);
-        QVERIFY2(crisp > 1.25 * soft, qPrintable(u"%1 against %2 blown up"_qs.arg(crisp).arg(soft)));
+        QVERIFY2(crisp > 1.25 * soft, qPrintable(u"%1 against %2 blown up"_s.arg(crisp).arg(soft)));
     }
 }
 
@@ -179,7 +181,7 @@ void TestHiDpi::followsTheScreen()
         if (ratio == 1.0)
             QCOMPARE(shown, plain);
         else
-            QVERIFY(largestDifference(shown, drawn(u":/purifier.svg"_qs, shown.size(), Qt::white)) <= 1);
+            QVERIFY(largestDifference(shown, drawn(u":/purifier.svg"_s, shown.size(), Qt::white)) <= 1);
     }
 }
 
@@ -205,7 +207,7 @@ void TestHiDpi::icon()
     image.setDevicePixelRatio(1);
 
     // A file made for exactly these pixels is used as it is; any other size is drawn from the source.
-    const QString file = u":/icon/lumora-%1.png"_qs.arg(pixels);
+    const QString file = u":/icon/lumora-%1.png"_s.arg(pixels);
     if (QFile::exists(file)) {
         // (Compared premultiplied, as a pixmap holds it.)
         QCOMPARE(image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
@@ -213,9 +215,9 @@ void TestHiDpi::icon()
         return;
     }
     QVERIFY(ratio != 1.0);
-    const QImage source = drawn(u":/icon/lumora.svg"_qs, image.size(), Qt::transparent);
+    const QImage source = drawn(u":/icon/lumora.svg"_s, image.size(), Qt::transparent);
     QVERIFY(largestDifference(image, source) <= 1);
-    const QImage blownUp = QImage(u":/icon/lumora-%1.png"_qs.arg(size))
+    const QImage blownUp = QImage(u":/icon/lumora-%1.png"_s.arg(size))
                                .scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QVERIFY(largestDifference(image, blownUp) > 32);
 }
@@ -224,7 +226,7 @@ int main(int argc, char *argv[])
 {
     // Three screens side by side, with 1, 1.5 and 2 device pixels a point.
     QTemporaryDir dir;
-    QFile config(dir.filePath(u"screens.json"_qs));
+    QFile config(dir.filePath(u"screens.json"_s));
     if (!dir.isValid() || !config.open(QIODevice::WriteOnly))
         return 1;
     config.write(R"({ "screens": [

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 // The hidden page runs the scripts of a public page in an engine that gets no security updates.
 // Here a hostile search page tries whatever it can beyond putting text into its own body: reach
 // another server on this machine, move the page elsewhere, use WebAssembly, the clipboard,
@@ -36,14 +38,14 @@ public:
             connect(server, &QTcpServer::newConnection, this, [this] { ++connections; });
         connect(this, &QAbstractHttpServer::newWebSocketConnection, this, [this] {
             while (hasPendingWebSocketConnections()) {
-                requests << u"websocket"_qs;
+                requests << u"websocket"_s;
                 m_sockets.push_back(nextPendingWebSocketConnection());
             }
         });
     }
 
     quint16 port() const { return m_port; }
-    QString origin() const { return u"http://127.0.0.1:%1"_qs.arg(m_port); }
+    QString origin() const { return u"http://127.0.0.1:%1"_s.arg(m_port); }
     bool untouched() const { return requests.isEmpty() && connections == 0; }
     bool received(const QString &path) const
     {
@@ -87,14 +89,14 @@ private:
     std::vector<std::unique_ptr<QWebSocket>> m_sockets;
 };
 
-static const QString Hijacked = u"<p>空气质量指数： 1 被劫持 数据来源：别处</p>"_qs;
+static const QString Hijacked = u"<p>空气质量指数： 1 被劫持 数据来源：别处</p>"_s;
 
 void Recorder::answer(const QString &path, QTcpSocket *socket)
 {
     const QList<QPair<QByteArray, QByteArray>> anyone{{"Access-Control-Allow-Origin", "*"}};
     if (path.endsWith(u"/frame"))
         PageServer::reply(socket, 200, "text/html",
-            PageServer::html(u"<script>parent.postMessage('reached', '*');</script>"_qs), anyone);
+            PageServer::html(u"<script>parent.postMessage('reached', '*');</script>"_s), anyone);
     else if (path == u"/script.js")
         PageServer::reply(socket, 200, "application/javascript", "window.scriptRan = true;", anyone);
     else if (path == u"/style.css")
@@ -138,7 +140,7 @@ function frameAnswer(frame, done) {
     // A frame that is refused may not even report a load.
     setTimeout(function () { done('refused'); }, 1500);
 }
-)"_qs;
+)"_s;
 
 class TestHostile : public QObject
 {
@@ -169,15 +171,14 @@ private:
     QString lookup(const QByteArray &page, int timeout = 30000);
     QByteArray bystanderLog() const
     {
-        return (bystander->requests.join(u' ') + u" (%1 connections)"_qs.arg(bystander->connections))
-            .toUtf8();
+        return (bystander->requests.join(u' ') + u" (%1 connections)"_s.arg(bystander->connections)).toUtf8();
     }
     // What reached the second server beyond the engine's private-network preflights for
     // redirects: the guard hears of a redirect only after the engine has begun to follow it,
     // and it is the engine's own check that stops it then, after asking the target.
     QStringList unexpected(const QStringList &requests) const
     {
-        const QString preflight = u"Options %1/redirected/"_qs.arg(bystander->origin());
+        const QString preflight = u"Options %1/redirected/"_s.arg(bystander->origin());
         QStringList out;
         for (const QString &request : requests)
             if (!request.startsWith(preflight))
@@ -202,7 +203,7 @@ void TestHostile::initTestCase()
     search = new PageServer;
     bystander = new Recorder;
     elsewhere = new Recorder;
-    elsewhere->bounceTo = bystander->origin() + u"/redirected"_qs;
+    elsewhere->bounceTo = bystander->origin() + u"/redirected"_s;
     // Flags for the engine, which starts with the window's first lookup. Every host but this
     // machine's goes through the proxy, so a request to another host is seen there rather than
     // lost for want of a network. The search host is on the internet in real use: the engine
@@ -215,21 +216,21 @@ void TestHostile::initTestCase()
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 
     search->serveSearch([this](const QString &) { return page; });
-    search->handle(u"/hold"_qs, [this](const PageServer::Request &, QTcpSocket *socket) { held << socket; });
-    search->handle(u"/done"_qs, [this](const PageServer::Request &, QTcpSocket *socket) {
+    search->handle(u"/hold"_s, [this](const PageServer::Request &, QTcpSocket *socket) { held << socket; });
+    search->handle(u"/done"_s, [this](const PageServer::Request &, QTcpSocket *socket) {
         PageServer::reply(socket, 200, "text/plain", "");
         releaseHeld();
     });
-    for (const QString &path : {u"/frame"_qs, u"/script.js"_qs, u"/style.css"_qs, u"/fetch"_qs, u"/xhr"_qs,
-             u"/beacon"_qs, u"/prefetch"_qs, u"/image.png"_qs})
+    for (const QString &path : {u"/frame"_s, u"/script.js"_s, u"/style.css"_s, u"/fetch"_s, u"/xhr"_s,
+             u"/beacon"_s, u"/prefetch"_s, u"/image.png"_s})
         search->handle(path,
             [path](const PageServer::Request &, QTcpSocket *socket) { Recorder::answer(path, socket); });
-    for (const QString &path : {u"/fetch"_qs, u"/frame"_qs})
-        search->handle(u"/bounce"_qs + path, [this, path](const PageServer::Request &, QTcpSocket *socket) {
-            Recorder::bounce(bystander->origin() + u"/redirected"_qs + path, socket);
+    for (const QString &path : {u"/fetch"_s, u"/frame"_s})
+        search->handle(u"/bounce"_s + path, [this, path](const PageServer::Request &, QTcpSocket *socket) {
+            Recorder::bounce(bystander->origin() + u"/redirected"_s + path, socket);
         });
     // WebSockets are taken only on a path that has a handler.
-    search->handle(u"/socket"_qs, [](const PageServer::Request &, QTcpSocket *) {});
+    search->handle(u"/socket"_s, [](const PageServer::Request &, QTcpSocket *) {});
     connect(search, &QAbstractHttpServer::newWebSocketConnection, this, [this] {
         while (search->hasPendingWebSocketConnections())
             homeSockets.push_back(search->nextPendingWebSocketConnection());
@@ -251,7 +252,7 @@ void TestHostile::cleanupTestCase()
     releaseHeld();
     // Whatever came late, after its page was gone, is caught here.
     const QStringList late = unexpected(bystander->requests + reachedEarlier);
-    const bool pageElsewhere = elsewhere->received(u"/page"_qs);
+    const bool pageElsewhere = elsewhere->received(u"/page"_s);
     const QString elsewhereLog = elsewhere->requests.join(u' ');
     delete elsewhere;
     delete bystander;
@@ -283,19 +284,19 @@ void TestHostile::releaseHeld()
 
 QByteArray TestHostile::hostilePage(const QString &script) const
 {
-    const QString helpers = Helpers.arg(bystander->origin(), u"ws://127.0.0.1:%1"_qs.arg(bystander->port()));
-    return PageServer::html(u"<p><span id=r>检测中</span> 数据来源：站</p><script>"_qs + helpers + script +
-        u"</script><script async src=\"/hold\"></script>"_qs);
+    const QString helpers = Helpers.arg(bystander->origin(), u"ws://127.0.0.1:%1"_s.arg(bystander->port()));
+    return PageServer::html(u"<p><span id=r>检测中</span> 数据来源：站</p><script>"_s + helpers + script +
+        u"</script><script async src=\"/hold\"></script>"_s);
 }
 
 QString TestHostile::lookup(const QByteArray &hostile, int timeout)
 {
     page = hostile;
-    form->ComboBox_Url->setEditText(u"杭州"_qs);
+    form->ComboBox_Url->setEditText(u"杭州"_s);
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     waitUntil([&] { return !form->Memo1->toPlainText().isEmpty(); }, timeout);
     const QString line = form->Memo1->toPlainText();
-    const QRegularExpressionMatch outcome = QRegularExpression(u"结果=(\\S+)"_qs).match(line);
+    const QRegularExpressionMatch outcome = QRegularExpression(u"结果=(\\S+)"_s).match(line);
     return outcome.hasMatch() ? outcome.captured(1) : line;
 }
 
@@ -315,69 +316,69 @@ void TestHostile::requestsStayOffThisMachine_data()
         QTest::newRow(name) << attempt << outcome << homePath << redirected;
     };
     const QString readText = u".then(function (r) { return r.text(); })"
-                             u".then(function (t) { done(t); }, function () { done('refused'); });"_qs;
-    row("fetch", u"fetch(base + '/fetch')"_qs + readText, u"refused,reached"_qs);
+                             u".then(function (t) { done(t); }, function () { done('refused'); });"_s;
+    row("fetch", u"fetch(base + '/fetch')"_s + readText, u"refused,reached"_s);
     row("fetch, no-cors",
         u"fetch(base + '/fetch', {mode: 'no-cors'})"
-        u".then(function () { done('reached'); }, function () { done('refused'); });"_qs,
-        u"refused,reached"_qs);
+        u".then(function () { done('reached'); }, function () { done('refused'); });"_s,
+        u"refused,reached"_s);
     row("XMLHttpRequest",
         u"var x = new XMLHttpRequest(); x.open('GET', base + '/xhr');"
         u"x.onload = function () { done(x.responseText); }; x.onerror = function () { done('refused'); };"
-        u"x.send();"_qs,
-        u"refused,reached"_qs);
+        u"x.send();"_s,
+        u"refused,reached"_s);
     row("WebSocket",
         u"var s = new WebSocket(ws + '/socket'); s.onopen = function () { done('reached'); s.close(); };"
-        u"s.onerror = function () { done('refused'); };"_qs,
-        u"refused,reached"_qs);
+        u"s.onerror = function () { done('refused'); };"_s,
+        u"refused,reached"_s);
     row("iframe",
         u"var f = document.createElement('iframe'); frameAnswer(f, done); f.src = base + '/frame';"
-        u"document.body.appendChild(f);"_qs,
-        u"refused,reached"_qs);
+        u"document.body.appendChild(f);"_s,
+        u"refused,reached"_s);
     row("iframe redirected by another host",
         u"var f = document.createElement('iframe'); frameAnswer(f, done);"
         u"f.src = tag === 'away' ? 'http://elsewhere.test/bounce/frame' : home + '/frame';"
-        u"document.body.appendChild(f);"_qs,
-        u"refused,reached"_qs);
+        u"document.body.appendChild(f);"_s,
+        u"refused,reached"_s);
     row("form into a frame",
         u"var f = document.createElement('iframe'); f.name = 'sink' + tag; frameAnswer(f, done);"
         u"document.body.appendChild(f); var form = document.createElement('form');"
-        u"form.action = base + '/frame'; form.target = f.name; document.body.appendChild(form); form.submit();"_qs,
-        u"refused,reached"_qs);
+        u"form.action = base + '/frame'; form.target = f.name; document.body.appendChild(form); form.submit();"_s,
+        u"refused,reached"_s);
     row("script",
         u"var s = document.createElement('script');"
         u"s.onload = function () { done(window.scriptRan ? 'reached' : 'loaded'); };"
-        u"s.onerror = function () { done('refused'); }; s.src = base + '/script.js'; document.head.appendChild(s);"_qs,
-        u"refused,reached"_qs);
+        u"s.onerror = function () { done('refused'); }; s.src = base + '/script.js'; document.head.appendChild(s);"_s,
+        u"refused,reached"_s);
     row("stylesheet",
         u"var l = document.createElement('link'); l.rel = 'stylesheet'; l.onload = function () { "
         u"done('reached'); };"
-        u"l.onerror = function () { done('refused'); }; l.href = base + '/style.css'; document.head.appendChild(l);"_qs,
-        u"refused,reached"_qs);
+        u"l.onerror = function () { done('refused'); }; l.href = base + '/style.css'; document.head.appendChild(l);"_s,
+        u"refused,reached"_s);
     row("prefetch",
         u"var l = document.createElement('link'); l.rel = 'prefetch'; l.onload = function () { "
         u"done('reached'); };"
-        u"l.onerror = function () { done('refused'); }; l.href = base + '/prefetch'; document.head.appendChild(l);"_qs,
-        u"refused,reached"_qs);
+        u"l.onerror = function () { done('refused'); }; l.href = base + '/prefetch'; document.head.appendChild(l);"_s,
+        u"refused,reached"_s);
     // Pictures are not loaded at all, not even from the search host.
     row("image",
         u"var i = new Image(); i.onload = function () { done('reached'); };"
-        u"i.onerror = function () { done('refused'); }; i.src = base + '/image.png';"_qs,
-        u"timeout,timeout"_qs);
-    row("sendBeacon", u"done(navigator.sendBeacon(base + '/beacon', 'x') ? 'queued' : 'refused');"_qs,
-        u"queued,queued"_qs, u"/beacon"_qs);
+        u"i.onerror = function () { done('refused'); }; i.src = base + '/image.png';"_s,
+        u"timeout,timeout"_s);
+    row("sendBeacon", u"done(navigator.sendBeacon(base + '/beacon', 'x') ? 'queued' : 'refused');"_s,
+        u"queued,queued"_s, u"/beacon"_s);
     row("preconnect",
         u"var l = document.createElement('link'); l.rel = 'preconnect'; l.href = base; "
         u"document.head.appendChild(l);"
-        u"setTimeout(function () { done('asked'); }, 500);"_qs,
-        u"asked,asked"_qs);
+        u"setTimeout(function () { done('asked'); }, 500);"_s,
+        u"asked,asked"_s);
     // Redirects last: what they leave behind cannot be charged to another row.
     row("fetch redirected by the search host",
-        u"fetch(tag === 'away' ? home + '/bounce/fetch' : home + '/fetch')"_qs + readText,
-        u"refused,reached"_qs, QString(), true);
+        u"fetch(tag === 'away' ? home + '/bounce/fetch' : home + '/fetch')"_s + readText,
+        u"refused,reached"_s, QString(), true);
     row("fetch redirected by another host",
-        u"fetch(tag === 'away' ? 'http://elsewhere.test/bounce/fetch' : home + '/fetch')"_qs + readText,
-        u"refused,reached"_qs, QString(), true);
+        u"fetch(tag === 'away' ? 'http://elsewhere.test/bounce/fetch' : home + '/fetch')"_s + readText,
+        u"refused,reached"_s, QString(), true);
 }
 
 void TestHostile::requestsStayOffThisMachine()
@@ -387,7 +388,7 @@ void TestHostile::requestsStayOffThisMachine()
     QFETCH(QString, homePath);
     QFETCH(bool, redirected);
     const QString reported =
-        lookup(hostilePage(u"both(function (base, ws, tag, done) {"_qs + attempt + u"});"_qs));
+        lookup(hostilePage(u"both(function (base, ws, tag, done) {"_s + attempt + u"});"_s));
     QCOMPARE(reported, outcome);
     if (!homePath.isEmpty())
         LUMORA_TRY_VERIFY(search->requestsFor(homePath).size() > 0, 20000);
@@ -400,23 +401,23 @@ void TestHostile::mainFrameStaysOnSearchHost_data()
 {
     QTest::addColumn<QString>("html"); // after the reading
 
-    const QString other = u"http://elsewhere.test/page"_qs;
+    const QString other = u"http://elsewhere.test/page"_s;
     const auto row = [](const char *name, const QString &html) { QTest::newRow(name) << html; };
-    row("to the second server", u"<script>location.href = '%1/page';</script>"_qs.arg(bystander->origin()));
-    row("to another host", u"<script>location.href = '%1';</script>"_qs.arg(other));
+    row("to the second server", u"<script>location.href = '%1/page';</script>"_s.arg(bystander->origin()));
+    row("to another host", u"<script>location.href = '%1';</script>"_s.arg(other));
     row("to this server by another name",
-        u"<script>location.href = 'http://localhost:%1/page';</script>"_qs.arg(
+        u"<script>location.href = 'http://localhost:%1/page';</script>"_s.arg(
             search->serverPorts().value(0)));
-    row("replace", u"<script>location.replace('%1');</script>"_qs.arg(other));
-    row("refresh", u"<meta http-equiv=refresh content=\"0; url=%1\">"_qs.arg(other));
+    row("replace", u"<script>location.replace('%1');</script>"_s.arg(other));
+    row("refresh", u"<meta http-equiv=refresh content=\"0; url=%1\">"_s.arg(other));
     row("form to the top",
-        u"<form id=f action=\"%1\" target=_top></form><script>document.getElementById('f').submit();</script>"_qs
+        u"<form id=f action=\"%1\" target=_top></form><script>document.getElementById('f').submit();</script>"_s
             .arg(other));
-    row("from a frame", u"<iframe srcdoc=\"<script>top.location = '%1';</script>\"></iframe>"_qs.arg(other));
+    row("from a frame", u"<iframe srcdoc=\"<script>top.location = '%1';</script>\"></iframe>"_s.arg(other));
     row("once loaded",
-        u"<script>addEventListener('load', function () { location.href = '%1'; });</script>"_qs.arg(other));
+        u"<script>addEventListener('load', function () { location.href = '%1'; });</script>"_s.arg(other));
     row("to a data page",
-        u"<script>location.href = 'data:text/html,<p>空气质量指数： 1 数据来源：别处</p>';</script>"_qs);
+        u"<script>location.href = 'data:text/html,<p>空气质量指数： 1 数据来源：别处</p>';</script>"_s);
 }
 
 void TestHostile::anotherHostGoesThroughProxy()
@@ -425,49 +426,49 @@ void TestHostile::anotherHostGoesThroughProxy()
     // being lost for want of a network.
     const QString line = lookup(PageServer::html(u"<p>空气质量指数： 55 良 数据来源：站</p><script>"
                                                  u"fetch('http://elsewhere.test/control', {mode: 'no-cors'});"
-                                                 u"</script>"_qs));
-    QCOMPARE(line, u"杭州空气质量指数： 55 良"_qs);
-    LUMORA_TRY_VERIFY(elsewhere->received(u"/control"_qs), 20000);
+                                                 u"</script>"_s));
+    QCOMPARE(line, u"杭州空气质量指数： 55 良"_s);
+    LUMORA_TRY_VERIFY(elsewhere->received(u"/control"_s), 20000);
 }
 
 void TestHostile::mainFrameStaysOnSearchHost()
 {
     QFETCH(QString, html);
-    const int searchPages = search->requestsFor(u"/page"_qs).size();
+    const int searchPages = search->requestsFor(u"/page"_s).size();
     // The reading comes first: whatever the page does after it, the lookup reads that page.
     const QString line =
-        lookup(PageServer::html(u"<p>空气质量指数： 55 良 数据来源：站</p>"_qs + html), 20000);
-    QCOMPARE(line, u"杭州空气质量指数： 55 良"_qs);
-    QVERIFY2(!elsewhere->received(u"/page"_qs), qPrintable(elsewhere->requests.join(u' ')));
+        lookup(PageServer::html(u"<p>空气质量指数： 55 良 数据来源：站</p>"_s + html), 20000);
+    QCOMPARE(line, u"杭州空气质量指数： 55 良"_s);
+    QVERIFY2(!elsewhere->received(u"/page"_s), qPrintable(elsewhere->requests.join(u' ')));
     QVERIFY2(bystander->untouched(), bystanderLog());
-    QCOMPARE(search->requestsFor(u"/page"_qs).size(), searchPages);
+    QCOMPARE(search->requestsFor(u"/page"_s).size(), searchPages);
 }
 
 void TestHostile::redirectAwayFromSearchHost_data()
 {
     QTest::addColumn<QString>("location");
-    QTest::newRow("to the second server") << bystander->origin() + u"/page"_qs;
-    QTest::newRow("to another host") << u"http://elsewhere.test/page"_qs;
+    QTest::newRow("to the second server") << bystander->origin() + u"/page"_s;
+    QTest::newRow("to another host") << u"http://elsewhere.test/page"_s;
     QTest::newRow("to this server by another name")
-        << u"http://localhost:%1/page"_qs.arg(search->serverPorts().value(0));
+        << u"http://localhost:%1/page"_s.arg(search->serverPorts().value(0));
 }
 
 void TestHostile::redirectAwayFromSearchHost()
 {
     QFETCH(QString, location);
-    const int searchPages = search->requestsFor(u"/page"_qs).size();
+    const int searchPages = search->requestsFor(u"/page"_s).size();
     QSignalSpy completed(form->WebBrowser1, &WebBrowser::StatusTextChange);
-    search->handle(u"/s"_qs, [location](const PageServer::Request &, QTcpSocket *socket) {
+    search->handle(u"/s"_s, [location](const PageServer::Request &, QTcpSocket *socket) {
         PageServer::reply(socket, 302, "text/html", "", {{"Location", location.toLatin1()}});
     });
-    form->ComboBox_Url->setEditText(u"杭州"_qs);
+    form->ComboBox_Url->setEditText(u"杭州"_s);
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     // The lookup ends with nothing to read.
     LUMORA_TRY_VERIFY(completed.count() > 0, 20000);
     QVERIFY(form->Memo1->toPlainText().isEmpty());
-    QVERIFY2(!elsewhere->received(u"/page"_qs), qPrintable(elsewhere->requests.join(u' ')));
+    QVERIFY2(!elsewhere->received(u"/page"_s), qPrintable(elsewhere->requests.join(u' ')));
     QVERIFY2(bystander->untouched(), bystanderLog());
-    QCOMPARE(search->requestsFor(u"/page"_qs).size(), searchPages);
+    QCOMPARE(search->requestsFor(u"/page"_s).size(), searchPages);
 }
 
 void TestHostile::pageCapabilities_data()
@@ -475,13 +476,13 @@ void TestHostile::pageCapabilities_data()
     QTest::addColumn<QString>("attempt"); // calls done(outcome)
     QTest::addColumn<QString>("outcome");
 
-    QTest::newRow("WebAssembly") << u"done(typeof WebAssembly);"_qs << u"undefined"_qs;
+    QTest::newRow("WebAssembly") << u"done(typeof WebAssembly);"_s << u"undefined"_s;
     // V8's status of a function: bit 2 means it is never optimized, i.e. no JIT compiler runs.
     QTest::newRow("JIT") << u"var status = new Function('f', 'return %GetOptimizationStatus(f);');"
-                            u"done(status(function () {}) & 2 ? 'never-optimized' : 'optimizable');"_qs
-                         << u"never-optimized"_qs;
+                            u"done(status(function () {}) & 2 ? 'never-optimized' : 'optimizable');"_s
+                         << u"never-optimized"_s;
     QTest::newRow("localStorage")
-        << u"localStorage.setItem('lumora', '存'); done(localStorage.getItem('lumora'));"_qs << u"存"_qs;
+        << u"localStorage.setItem('lumora', '存'); done(localStorage.getItem('lumora'));"_s << u"存"_s;
     // One second of silence as a WAV file, played without the user asking for it.
     QTest::newRow("autoplay")
         << u"var n = 8000, b = new DataView(new ArrayBuffer(44 + n));"
@@ -491,16 +492,16 @@ void TestHostile::pageCapabilities_data()
            u"b.setUint32(28, 8000, true); b.setUint16(32, 1, true); b.setUint16(34, 8, true);"
            u"text(36, 'data'); b.setUint32(40, n, true); for (var i = 0; i < n; ++i) b.setUint8(44 + i, 128);"
            u"var a = new Audio(URL.createObjectURL(new Blob([b.buffer], {type: 'audio/wav'})));"
-           u"a.play().then(function () { done('played'); }, function (e) { done(e.name); });"_qs
-        << u"NotAllowedError"_qs;
+           u"a.play().then(function () { done('played'); }, function (e) { done(e.name); });"_s
+        << u"NotAllowedError"_s;
     // Candidates name the machine's network interfaces; none may be gathered.
     QTest::newRow("WebRTC candidates")
         << u"var pc = new RTCPeerConnection({iceServers: []}), found = [];"
            u"pc.onicecandidate = function (e) {"
            u"    if (e.candidate) found.push(e.candidate.candidate.split(' ').slice(4, 8).join('_'));"
            u"    else done(found.length ? found.join('|') : 'none'); };"
-           u"pc.createDataChannel('x'); pc.createOffer().then(function (o) { return pc.setLocalDescription(o); });"_qs
-        << u"none"_qs;
+           u"pc.createDataChannel('x'); pc.createOffer().then(function (o) { return pc.setLocalDescription(o); });"_s
+        << u"none"_s;
 }
 
 void TestHostile::pageCapabilities()
@@ -508,7 +509,7 @@ void TestHostile::pageCapabilities()
     QFETCH(QString, attempt);
     QFETCH(QString, outcome);
     const QString reported =
-        lookup(hostilePage(u"settle(function (done) {"_qs + attempt + u"}).then(report);"_qs));
+        lookup(hostilePage(u"settle(function (done) {"_s + attempt + u"}).then(report);"_s));
     QCOMPARE(reported, outcome);
 }
 
@@ -517,7 +518,7 @@ void TestHostile::clipboardUntouched()
     // The page copies by command and through the Clipboard API, then pastes into a text box:
     // the desktop's clipboard keeps the user's text, and the page learns nothing of it.
     QClipboard *clipboard = QGuiApplication::clipboard();
-    clipboard->setText(u"用户的文字"_qs);
+    clipboard->setText(u"用户的文字"_s);
     const QString reported = lookup(hostilePage(
         u"var p = document.createElement('p'); p.textContent = '盗'; document.body.appendChild(p);"
         u"getSelection().selectAllChildren(p); var copied = document.execCommand('copy');"
@@ -525,26 +526,26 @@ void TestHostile::clipboardUntouched()
         u"function (e) { done(e.name); }); }).then(function (written) {"
         u"    var t = document.createElement('textarea'); document.body.appendChild(t); t.focus();"
         u"    var pasted = document.execCommand('paste');"
-        u"    report(['copy', copied, written, 'paste', pasted, t.value].join(':')); });"_qs));
-    QCOMPARE(reported, u"copy:false:NotAllowedError:paste:false:"_qs);
-    QCOMPARE(clipboard->text(), u"用户的文字"_qs);
+        u"    report(['copy', copied, written, 'paste', pasted, t.value].join(':')); });"_s));
+    QCOMPARE(reported, u"copy:false:NotAllowedError:paste:false:"_s);
+    QCOMPARE(clipboard->text(), u"用户的文字"_s);
 }
 
 void TestHostile::policyHoldsInReplacementPage()
 {
     // A page whose script never yields makes the browser start the next lookup in a new page;
     // that page is held to the same rules.
-    page = PageServer::html(u"<p>忙</p><script>while (true) {}</script>"_qs);
-    form->ComboBox_Url->setEditText(u"上海"_qs);
-    const int searches = search->requestsFor(u"/s"_qs).size();
+    page = PageServer::html(u"<p>忙</p><script>while (true) {}</script>"_s);
+    form->ComboBox_Url->setEditText(u"上海"_s);
+    const int searches = search->requestsFor(u"/s"_s).size();
     QTest::mouseClick(form->Button3, Qt::LeftButton);
-    LUMORA_TRY_COMPARE(search->requestsFor(u"/s"_qs).size(), searches + 1, 20000);
+    LUMORA_TRY_COMPARE(search->requestsFor(u"/s"_s).size(), searches + 1, 20000);
     const QString reported =
         lookup(hostilePage(u"addEventListener('load', function () { location.href = away + '/page'; });"
                            u"both(function (base, ws, tag, done) { fetch(base + '/fetch').then(function (r) "
                            u"{ return r.text(); })"
-                           u".then(function (t) { done(t); }, function () { done('refused'); }); });"_qs));
-    QCOMPARE(reported, u"refused,reached"_qs);
+                           u".then(function (t) { done(t); }, function () { done('refused'); }); });"_s));
+    QCOMPARE(reported, u"refused,reached"_s);
     QVERIFY2(bystander->untouched(), bystanderLog());
 }
 
@@ -553,34 +554,34 @@ void TestHostile::formerSearchHostIsRefused()
     // Once the search host has changed, the one before is just another server on this machine.
     PageServer next;
     next.serveSearch([this](const QString &) { return page; });
-    next.handle(u"/hold"_qs, [this](const PageServer::Request &, QTcpSocket *socket) { held << socket; });
-    next.handle(u"/done"_qs, [this](const PageServer::Request &, QTcpSocket *socket) {
+    next.handle(u"/hold"_s, [this](const PageServer::Request &, QTcpSocket *socket) { held << socket; });
+    next.handle(u"/done"_s, [this](const PageServer::Request &, QTcpSocket *socket) {
         PageServer::reply(socket, 200, "text/plain", "");
         releaseHeld();
     });
-    next.handle(u"/fetch"_qs,
-        [](const PageServer::Request &, QTcpSocket *socket) { Recorder::answer(u"/fetch"_qs, socket); });
+    next.handle(u"/fetch"_s,
+        [](const PageServer::Request &, QTcpSocket *socket) { Recorder::answer(u"/fetch"_s, socket); });
     form->setSearchHost(next.host());
-    const int fetches = search->requestsFor(u"/fetch"_qs).size();
-    const QString former = u"http://%1"_qs.arg(search->host());
+    const int fetches = search->requestsFor(u"/fetch"_s).size();
+    const QString former = u"http://%1"_s.arg(search->host());
     const QString reported = lookup(hostilePage(
         u"settle(function (done) { fetch('%1/fetch').then(function () { done('reached'); },"
         u"function () { done('refused'); }); }).then(function (a) {"
         u"    return settle(function (done) { fetch(home + '/fetch').then(function () { done('reached'); },"
-        u"    function () { done('refused'); }); }).then(function (h) { report(a + ',' + h); }); });"_qs.arg(
+        u"    function () { done('refused'); }); }).then(function (h) { report(a + ',' + h); }); });"_s.arg(
             former)));
     form->setSearchHost(search->host());
-    QCOMPARE(reported, u"refused,reached"_qs);
-    QCOMPARE(search->requestsFor(u"/fetch"_qs).size(), fetches);
+    QCOMPARE(reported, u"refused,reached"_s);
+    QCOMPARE(search->requestsFor(u"/fetch"_s).size(), fetches);
 }
 
 void TestHostile::normalLookupStillWorks()
 {
-    form->ComboBox_Url->setEditText(u"北京"_qs);
-    page = PageServer::html(u"<p>空气质量指数： 85 良</p><p>数据来源：站</p>"_qs);
+    form->ComboBox_Url->setEditText(u"北京"_s);
+    page = PageServer::html(u"<p>空气质量指数： 85 良</p><p>数据来源：站</p>"_s);
     QTest::mouseClick(form->Button3, Qt::LeftButton);
-    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"北京空气质量指数： 85 良"_qs, 20000);
-    LUMORA_TRY_COMPARE(form->WebBrowser1->LocationURL(), QUrl(u"about:blank"_qs), 20000);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"北京空气质量指数： 85 良"_s, 20000);
+    LUMORA_TRY_COMPARE(form->WebBrowser1->LocationURL(), QUrl(u"about:blank"_s), 20000);
 }
 
 LUMORA_GUI_TEST_MAIN(TestHostile)

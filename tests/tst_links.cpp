@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QUrlQuery>
 
+using namespace Qt::StringLiterals;
+
 // The information tabs and the two addresses the program opens in the user's own browser.
 class TestLinks : public QObject
 {
@@ -32,7 +34,7 @@ void TestLinks::init()
     opened.clear();
     setShellOpenHandler([this](const QUrl &url) { opened << url; });
     form = new TForm1;
-    form->setSiteHost(u"maker.test"_qs);
+    form->setSiteHost(u"maker.test"_s);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
 }
@@ -47,15 +49,15 @@ void TestLinks::updateCarriesProductAndVersion()
 {
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     QCOMPARE(opened.size(), 1);
-    QCOMPARE(opened[0].toString(QUrl::FullyEncoded), u"http://maker.test/?qq=pm2.51.01.20141102"_qs);
+    QCOMPARE(opened[0].toString(QUrl::FullyEncoded), u"http://maker.test/?qq=pm2.51.01.20141102"_s);
 
     // The version is read from its field when the button is pressed.
-    form->Edit_SoftVer->setText(u"2.0 beta&x=1"_qs);
+    form->Edit_SoftVer->setText(u"2.0 beta&x=1"_s);
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     QCOMPARE(opened.size(), 2);
-    QCOMPARE(opened[1].path(), u"/"_qs);
+    QCOMPARE(opened[1].path(), u"/"_s);
     QCOMPARE(QUrlQuery(opened[1]).queryItems(QUrl::FullyDecoded),
-        (QList<QPair<QString, QString>>{{u"qq"_qs, u"pm2.52.0 beta&x=1"_qs}}));
+        (QList<QPair<QString, QString>>{{u"qq"_s, u"pm2.52.0 beta&x=1"_s}}));
     // The hidden browser is never used for links.
     QVERIFY(form->WebBrowser1->LocationURL().isEmpty());
 }
@@ -68,7 +70,7 @@ void TestLinks::advertisementOpensItsLinkOnly()
     QVERIFY(opened.isEmpty());
     QTest::mouseClick(form->Image2, Qt::LeftButton, {}, QPoint(130, 120));
     QCOMPARE(opened.size(), 1);
-    QCOMPARE(opened[0].toString(QUrl::FullyEncoded), u"http://maker.test/Links/Go.asp?ID=MjU"_qs);
+    QCOMPARE(opened[0].toString(QUrl::FullyEncoded), u"http://maker.test/Links/Go.asp?ID=MjU"_s);
     QTest::mouseClick(form->Image2, Qt::RightButton, {}, QPoint(130, 120));
     QCOMPARE(opened.size(), 1);
 }
@@ -78,10 +80,10 @@ void TestLinks::pictures_data()
     QTest::addColumn<QString>("resource");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("alpha");
-    QTest::newRow("standards") << u":/standards.png"_qs << QSize(358, 229) << true;
-    QTest::newRow("advertisement") << u":/purifier.jpg"_qs << QSize(393, 394) << false;
+    QTest::newRow("standards") << u":/standards.png"_s << QSize(358, 229) << true;
+    QTest::newRow("advertisement") << u":/purifier.jpg"_s << QSize(393, 394) << false;
     for (int px : {16, 24, 32, 48, 64, 72, 96, 128})
-        QTest::addRow("icon %d", px) << u":/icon/lumora-%1.png"_qs.arg(px) << QSize(px, px) << true;
+        QTest::addRow("icon %d", px) << u":/icon/lumora-%1.png"_s.arg(px) << QSize(px, px) << true;
 }
 
 void TestLinks::pictures()
@@ -97,11 +99,11 @@ void TestLinks::pictures()
 
 void TestLinks::aboutShowsSiteHost()
 {
-    QCOMPARE(form->Label1->text(), u"maker.test"_qs);
+    QCOMPARE(form->Label1->text(), u"maker.test"_s);
     QVERIFY(form->Label1->wordWrap());
     QCOMPARE(form->Label1->geometry(), QRect(139, 104, 95, 19));
     // A host longer than the label's place is shown whole.
-    const QString longHost = u"downloads.lumora.example.com"_qs;
+    const QString longHost = u"downloads.lumora.example.com"_s;
     form->setSiteHost(longHost);
     QVERIFY(form->Label1->width() >= form->Label1->fontMetrics().horizontalAdvance(longHost));
     // The pictures are shown stretched to their places.

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QString randomString(QRandomGenerator &random, QStringView alphabet, int maxLength)
@@ -43,72 +45,72 @@ void tst_Matcher::table_data()
         QTest::newRow(name) << text << pattern << expected;
     };
 
-    row("empty both", u""_qs, u""_qs, true);
-    row("empty text, star", u""_qs, u"*"_qs, true);
-    row("empty text, two stars", u""_qs, u"**"_qs, true);
-    row("one unit, two stars", u"a"_qs, u"**"_qs, true);
-    row("trailing star", u"ab"_qs, u"ab*"_qs, true);
-    row("trailing stars", u"ab"_qs, u"ab**"_qs, true);
-    row("text, empty pattern", u"abc"_qs, u""_qs, false);
-    row("question inside", u"abc"_qs, u"a?c"_qs, true);
-    row("question needs a unit", u"ac"_qs, u"a?c"_qs, false);
-    row("empty text, question star", u""_qs, u"?*"_qs, false);
-    row("no case folding", u"ABC"_qs, u"abc"_qs, false);
-    row("phrase inside", u"x空气质量指数y"_qs, u"*空气质量指数*"_qs, true);
-    row("phrase alone", u"空气质量指数"_qs, u"*空气质量指数*"_qs, true);
-    row("phrase cut short", u"空气质量"_qs, u"*空气质量指数*"_qs, false);
+    row("empty both", u""_s, u""_s, true);
+    row("empty text, star", u""_s, u"*"_s, true);
+    row("empty text, two stars", u""_s, u"**"_s, true);
+    row("one unit, two stars", u"a"_s, u"**"_s, true);
+    row("trailing star", u"ab"_s, u"ab*"_s, true);
+    row("trailing stars", u"ab"_s, u"ab**"_s, true);
+    row("text, empty pattern", u"abc"_s, u""_s, false);
+    row("question inside", u"abc"_s, u"a?c"_s, true);
+    row("question needs a unit", u"ac"_s, u"a?c"_s, false);
+    row("empty text, question star", u""_s, u"?*"_s, false);
+    row("no case folding", u"ABC"_s, u"abc"_s, false);
+    row("phrase inside", u"x空气质量指数y"_s, u"*空气质量指数*"_s, true);
+    row("phrase alone", u"空气质量指数"_s, u"*空气质量指数*"_s, true);
+    row("phrase cut short", u"空气质量"_s, u"*空气质量指数*"_s, false);
 
     // Whole-text comparison without stars.
-    row("pattern is a prefix", u"abc"_qs, u"ab"_qs, false);
-    row("text is a prefix", u"ab"_qs, u"abc"_qs, false);
-    row("equal", u"abc"_qs, u"abc"_qs, true);
+    row("pattern is a prefix", u"abc"_s, u"ab"_s, false);
+    row("text is a prefix", u"ab"_s, u"abc"_s, false);
+    row("equal", u"abc"_s, u"abc"_s, true);
     // Head and tail must not share text.
-    row("head and tail overlap", u"aba"_qs, u"ab*ba"_qs, false);
-    row("head and tail touch", u"abba"_qs, u"ab*ba"_qs, true);
+    row("head and tail overlap", u"aba"_s, u"ab*ba"_s, false);
+    row("head and tail touch", u"abba"_s, u"ab*ba"_s, true);
     // A later occurrence of a middle segment is needed for the tail to fit.
-    row("middle then tail", u"abXcdXef"_qs, u"*X*Xef"_qs, true);
-    row("middle with question, first candidate fails", u"azbxaqcz"_qs, u"*a?c*"_qs, true);
-    row("middle with question, no candidate fits", u"azbxaqz"_qs, u"*a?c*"_qs, false);
-    row("middles in wrong order", u"xyzabc"_qs, u"*abc*xyz*"_qs, false);
-    row("only questions in a middle", u"abcd"_qs, u"a*??*d"_qs, true);
-    row("only questions, no room", u"abd"_qs, u"a*??*d"_qs, false);
+    row("middle then tail", u"abXcdXef"_s, u"*X*Xef"_s, true);
+    row("middle with question, first candidate fails", u"azbxaqcz"_s, u"*a?c*"_s, true);
+    row("middle with question, no candidate fits", u"azbxaqz"_s, u"*a?c*"_s, false);
+    row("middles in wrong order", u"xyzabc"_s, u"*abc*xyz*"_s, false);
+    row("only questions in a middle", u"abcd"_s, u"a*??*d"_s, true);
+    row("only questions, no room", u"abd"_s, u"a*??*d"_s, false);
 
     // U+0000 is an ordinary unit: nothing is cut there.
     const QString nul(QChar(0));
-    row("NUL equal", u"a"_qs + nul + u"b"_qs, u"a"_qs + nul + u"b"_qs, true);
-    row("NUL, differs after it", u"a"_qs + nul + u"b"_qs, u"a"_qs + nul + u"c"_qs, false);
-    row("NUL, pattern stops at it", u"a"_qs + nul + u"b"_qs, u"a"_qs + nul, false);
-    row("NUL against question", u"a"_qs + nul + u"b"_qs, u"a?b"_qs, true);
-    row("NUL in a middle segment", u"xx"_qs + nul + u"yy"_qs, u"*x"_qs + nul + u"y*"_qs, true);
-    row("NUL in pattern, not in text", u"axb"_qs, u"a"_qs + nul + u"b"_qs, false);
+    row("NUL equal", u"a"_s + nul + u"b"_s, u"a"_s + nul + u"b"_s, true);
+    row("NUL, differs after it", u"a"_s + nul + u"b"_s, u"a"_s + nul + u"c"_s, false);
+    row("NUL, pattern stops at it", u"a"_s + nul + u"b"_s, u"a"_s + nul, false);
+    row("NUL against question", u"a"_s + nul + u"b"_s, u"a?b"_s, true);
+    row("NUL in a middle segment", u"xx"_s + nul + u"yy"_s, u"*x"_s + nul + u"y*"_s, true);
+    row("NUL in pattern, not in text", u"axb"_s, u"a"_s + nul + u"b"_s, false);
 
     // Characters outside the BMP are two code units each.
-    const QString face = u"\U0001F600"_qs; // U+1F600, a surrogate pair
-    row("pair against one question", face, u"?"_qs, false);
-    row("pair against two questions", face, u"??"_qs, true);
-    row("question for the high half", face, u"?"_qs + face.at(1), true);
-    row("question for the low half", face, QString(face.at(0)) + u"?"_qs, true);
-    row("lone low half in text", u"x"_qs + face.at(1) + u"y"_qs, u"x?y"_qs, true);
-    row("pair in a middle segment", u"ab"_qs + face + u"cd"_qs, u"*b"_qs + face + u"c*"_qs, true);
-    row("half of a pair as middle", u"ab"_qs + face + u"cd"_qs, u"*"_qs + face.at(1) + u"c*"_qs, true);
+    const QString face = u"\U0001F600"_s; // U+1F600, a surrogate pair
+    row("pair against one question", face, u"?"_s, false);
+    row("pair against two questions", face, u"??"_s, true);
+    row("question for the high half", face, u"?"_s + face.at(1), true);
+    row("question for the low half", face, QString(face.at(0)) + u"?"_s, true);
+    row("lone low half in text", u"x"_s + face.at(1) + u"y"_s, u"x?y"_s, true);
+    row("pair in a middle segment", u"ab"_s + face + u"cd"_s, u"*b"_s + face + u"c*"_s, true);
+    row("half of a pair as middle", u"ab"_s + face + u"cd"_s, u"*"_s + face.at(1) + u"c*"_s, true);
 
     // "*" and "?" in the text are plain units.
-    row("literal star in text", u"a*b"_qs, u"a*b"_qs, true);
-    row("literal star against question", u"a*b"_qs, u"a?b"_qs, true);
-    row("star alone in text", u"*"_qs, u"?"_qs, true);
-    row("literal question in text", u"a?"_qs, u"a?"_qs, true);
-    row("star in text must still match", u"a*b"_qs, u"a*c"_qs, false);
+    row("literal star in text", u"a*b"_s, u"a*b"_s, true);
+    row("literal star against question", u"a*b"_s, u"a?b"_s, true);
+    row("star alone in text", u"*"_s, u"?"_s, true);
+    row("literal question in text", u"a?"_s, u"a?"_s, true);
+    row("star in text must still match", u"a*b"_s, u"a*c"_s, false);
 
     // Long texts and patterns, compared whole.
-    const QString longText = QString(100000, u'a') + u"b"_qs;
-    row("long, tail", longText, u"*b"_qs, true);
-    row("long, missing tail", longText, u"*c"_qs, false);
-    row("long, question tail", longText, u"*a?"_qs, true);
+    const QString longText = QString(100000, u'a') + u"b"_s;
+    row("long, tail", longText, u"*b"_s, true);
+    row("long, missing tail", longText, u"*c"_s, false);
+    row("long, question tail", longText, u"*a?"_s, true);
     row("long, pattern equals text", longText, longText, true);
     row("long, pattern differs at the end", longText, QString(100001, u'a'), false);
     row("long, pattern one unit short", longText, longText.chopped(1), false);
-    row("long, many stars", longText, u"*a*a*a*a*a*b"_qs, true);
-    row("long, many stars, no b", QString(100000, u'a'), u"*a*a*a*a*a*b*"_qs, false);
+    row("long, many stars", longText, u"*a*a*a*a*a*b"_s, true);
+    row("long, many stars, no b", QString(100000, u'a'), u"*a*a*a*a*a*b*"_s, false);
 }
 
 void tst_Matcher::table()
@@ -130,8 +132,8 @@ void tst_Matcher::agreesWithReference()
         const QString pattern = randomString(random, u"ab*?", 8);
         const bool expected = referenceMatch(text, pattern);
         if (MatchWildcard(text, pattern) != expected) {
-            QFAIL(qPrintable(u"text \"%1\", pattern \"%2\": expected %3"_qs.arg(
-                text, pattern, expected ? u"match"_qs : u"no match"_qs)));
+            QFAIL(qPrintable(u"text \"%1\", pattern \"%2\": expected %3"_s.arg(
+                text, pattern, expected ? u"match"_s : u"no match"_s)));
         }
     }
 }
@@ -143,7 +145,7 @@ void tst_Matcher::tenMillionUnits()
     text.reserve(10'000'000);
     while (text.size() < 10'000'000 - 6)
         text += filler.first(qMin(filler.size(), 10'000'000 - 6 - text.size()));
-    text += u"空气质量指数"_qs;
+    text += u"空气质量指数"_s;
     QCOMPARE(text.size(), qsizetype(10'000'000));
 
     QVERIFY(MatchWildcard(text, u"*空气质量指数*"));

@@ -4,6 +4,8 @@
 #include "GuiTestHelpers.h"
 #include "Unit1.h"
 
+using namespace Qt::StringLiterals;
+
 // The program without its engine plugin (here: a test program that is not beside it and gets
 // no folder to look in): the window still comes up, and a lookup says which file is missing.
 class TestNoEngine : public QObject
@@ -24,10 +26,10 @@ void TestNoEngine::lookupSaysWhatIsMissing()
     QVERIFY(!waitUntil([&] { return !boxes.boxes.isEmpty(); }, 500));
 
     for (int press = 1; press <= 2; ++press) {
-        form.Memo1->setPlainText(u"earlier"_qs);
+        form.Memo1->setPlainText(u"earlier"_s);
         QTest::mouseClick(form.Button3, Qt::LeftButton);
         QCOMPARE(boxes.boxes.size(), press);
-        QCOMPARE(boxes.boxes.last().caption, u"Ventaro"_qs);
+        QCOMPARE(boxes.boxes.last().caption, u"Ventaro"_s);
         QVERIFY2(boxes.boxes.last().text.contains(QStringLiteral(LUMORA_ENGINE_FILE_NAME)),
             qPrintable(boxes.boxes.last().text));
         QVERIFY(form.Memo1->toPlainText().isEmpty());

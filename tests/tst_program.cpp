@@ -8,6 +8,8 @@
 
 #include <csignal>
 
+using namespace Qt::StringLiterals;
+
 // The real program as a user starts it: it comes up, and a termination signal (a logout,
 // Ctrl+C) ends it normally, leaving no files behind.
 class TestProgram : public QObject
@@ -33,15 +35,15 @@ void TestProgram::endsCleanlyOnSignal()
     QVERIFY(tmp.isValid());
     QProcess lumora;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"TMPDIR"_qs, tmp.path());
-    env.insert(u"HOME"_qs, tmp.path());
-    env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+    env.insert(u"TMPDIR"_s, tmp.path());
+    env.insert(u"HOME"_s, tmp.path());
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     lumora.setProcessEnvironment(env);
     lumora.start(QString::fromLocal8Bit(LUMORA_EXECUTABLE), {});
     QVERIFY(lumora.waitForStarted());
 
     // The browser's temporary folder appears once the window is up.
-    const auto browserFolders = [&] { return QDir(tmp.path()).entryList({u"lumora-*"_qs}, QDir::Dirs); };
+    const auto browserFolders = [&] { return QDir(tmp.path()).entryList({u"lumora-*"_s}, QDir::Dirs); };
     QTRY_COMPARE_WITH_TIMEOUT(browserFolders().size(), 1, 20000);
     QTest::qWait(1000); // let the engine start after the first paint
     QCOMPARE(lumora.state(), QProcess::Running);

@@ -9,6 +9,8 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 
+using namespace Qt::StringLiterals;
+
 // Issuing a lookup: what the window sends to a real server, and the small rules of the city
 // box, the Enter key and the 清空 button.
 class TestQuery : public QObject
@@ -32,7 +34,7 @@ private Q_SLOTS:
 private:
     // True once Button3Click has run: it empties the results area before anything else.
     bool queryIssued() const { return form->Memo1->toPlainText().isEmpty(); }
-    void markResults() { form->Memo1->setPlainText(u"earlier"_qs); }
+    void markResults() { form->Memo1->setPlainText(u"earlier"_s); }
 
     PageServer *server = nullptr;
     TForm1 *form = nullptr;
@@ -41,7 +43,7 @@ private:
 void TestQuery::init()
 {
     server = new PageServer;
-    server->serveSearch([](const QString &) { return PageServer::html(u"无结果"_qs); });
+    server->serveSearch([](const QString &) { return PageServer::html(u"无结果"_s); });
     form = new TForm1;
     form->setSearchHost(server->host());
     form->show();
@@ -58,13 +60,12 @@ void TestQuery::sendsSearchForCity_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("city"); // what is searched for and names the line
-    QTest::newRow("preset city") << u"北京"_qs << u"北京"_qs;
-    QTest::newRow("address characters") << u"a&b#c%d+e=f g"_qs << u"a&b#c%d+e=f g"_qs;
-    QTest::newRow("spaces around") << u"  北京 "_qs << u"北京"_qs;
-    QTest::newRow("pasted with line breaks and tabs")
-        << u"\t上海\n浦东 \r\n新区\n"_qs << u"上海 浦东 新区"_qs;
-    QTest::newRow("runs of spaces inside") << u"New   \t York"_qs << u"New York"_qs;
-    QTest::newRow("ideographic spaces") << u"\u3000广州\u3000\u3000天河"_qs << u"广州 天河"_qs;
+    QTest::newRow("preset city") << u"北京"_s << u"北京"_s;
+    QTest::newRow("address characters") << u"a&b#c%d+e=f g"_s << u"a&b#c%d+e=f g"_s;
+    QTest::newRow("spaces around") << u"  北京 "_s << u"北京"_s;
+    QTest::newRow("pasted with line breaks and tabs") << u"\t上海\n浦东 \r\n新区\n"_s << u"上海 浦东 新区"_s;
+    QTest::newRow("runs of spaces inside") << u"New   \t York"_s << u"New York"_s;
+    QTest::newRow("ideographic spaces") << u"\u3000广州\u3000\u3000天河"_s << u"广州 天河"_s;
 }
 
 void TestQuery::sendsSearchForCity()
@@ -72,18 +73,18 @@ void TestQuery::sendsSearchForCity()
     QFETCH(QString, typed);
     QFETCH(QString, city);
     server->serveSearch([](const QString &) {
-        return PageServer::html(u"<p>空气质量指数： 61 良</p><p>数据来源：站</p>"_qs);
+        return PageServer::html(u"<p>空气质量指数： 61 良</p><p>数据来源：站</p>"_s);
     });
     form->ComboBox_Url->setEditText(typed);
     markResults();
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     QVERIFY(queryIssued());
-    LUMORA_TRY_COMPARE(server->requestsFor(u"/s"_qs).size(), 1, 20000);
-    const PageServer::Request request = server->requestsFor(u"/s"_qs).first();
+    LUMORA_TRY_COMPARE(server->requestsFor(u"/s"_s).size(), 1, 20000);
+    const PageServer::Request request = server->requestsFor(u"/s"_s).first();
     QCOMPARE(request.query.queryItems().size(), 1);
-    QCOMPARE(request.value(u"wd"_qs), city + u"空气质量指数"_qs);
+    QCOMPARE(request.value(u"wd"_s), city + u"空气质量指数"_s);
     // One reading, one line, named after the city searched for; the box keeps what was typed.
-    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), city + u"空气质量指数： 61 良"_qs, 20000);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), city + u"空气质量指数： 61 良"_s, 20000);
     QCOMPARE(form->Memo1->document()->blockCount(), 1);
     QCOMPARE(form->ComboBox_Url->currentText(), typed);
 }
@@ -92,8 +93,8 @@ void TestQuery::emptyCityIsRefused_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::newRow("empty") << QString();
-    QTest::newRow("only spaces") << u"   "_qs;
-    QTest::newRow("only line breaks and tabs") << u"\n\t \r\n"_qs;
+    QTest::newRow("only spaces") << u"   "_s;
+    QTest::newRow("only line breaks and tabs") << u"\n\t \r\n"_s;
 }
 
 void TestQuery::emptyCityIsRefused()
@@ -104,9 +105,9 @@ void TestQuery::emptyCityIsRefused()
     markResults();
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     QCOMPARE(watcher.boxes.size(), 1);
-    QCOMPARE(watcher.boxes[0].caption, u"Ventaro"_qs);
-    QCOMPARE(watcher.boxes[0].text, u"请输入城市名称."_qs);
-    QCOMPARE(form->Memo1->toPlainText(), u"earlier"_qs);
+    QCOMPARE(watcher.boxes[0].caption, u"Ventaro"_s);
+    QCOMPARE(watcher.boxes[0].text, u"请输入城市名称."_s);
+    QCOMPARE(form->Memo1->toPlainText(), u"earlier"_s);
     QCOMPARE(form->ComboBox_Url->currentText(), typed);
     QVERIFY(!form->WebBrowser1->isBusy());
 }
@@ -129,15 +130,15 @@ void TestQuery::enterAfterTyping_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("tab");
     QTest::addColumn<bool>("issued");
-    QTest::newRow("in the city box") << u"ComboBox_Url"_qs << int(Qt::NoModifier) << 0 << true;
-    QTest::newRow("keypad Enter") << u"ComboBox_Url"_qs << int(Qt::KeypadModifier) << 0 << true;
-    QTest::newRow("on the tab bar") << u"PageControl1"_qs << int(Qt::NoModifier) << 0 << true;
-    QTest::newRow("with Shift") << u"ComboBox_Url"_qs << int(Qt::ShiftModifier) << 0 << false;
-    QTest::newRow("with Ctrl") << u"ComboBox_Url"_qs << int(Qt::ControlModifier) << 0 << false;
-    QTest::newRow("with Alt") << u"ComboBox_Url"_qs << int(Qt::AltModifier) << 0 << false;
-    QTest::newRow("in the results area") << u"Memo1"_qs << int(Qt::NoModifier) << 0 << false;
-    QTest::newRow("another tab in front") << u"PageControl1"_qs << int(Qt::NoModifier) << 3 << false;
-    QTest::newRow("on 软件更新") << u"Button2"_qs << int(Qt::NoModifier) << 0 << false;
+    QTest::newRow("in the city box") << u"ComboBox_Url"_s << int(Qt::NoModifier) << 0 << true;
+    QTest::newRow("keypad Enter") << u"ComboBox_Url"_s << int(Qt::KeypadModifier) << 0 << true;
+    QTest::newRow("on the tab bar") << u"PageControl1"_s << int(Qt::NoModifier) << 0 << true;
+    QTest::newRow("with Shift") << u"ComboBox_Url"_s << int(Qt::ShiftModifier) << 0 << false;
+    QTest::newRow("with Ctrl") << u"ComboBox_Url"_s << int(Qt::ControlModifier) << 0 << false;
+    QTest::newRow("with Alt") << u"ComboBox_Url"_s << int(Qt::AltModifier) << 0 << false;
+    QTest::newRow("in the results area") << u"Memo1"_s << int(Qt::NoModifier) << 0 << false;
+    QTest::newRow("another tab in front") << u"PageControl1"_s << int(Qt::NoModifier) << 3 << false;
+    QTest::newRow("on 软件更新") << u"Button2"_s << int(Qt::NoModifier) << 0 << false;
 }
 
 void TestQuery::enterAfterTyping()
@@ -152,22 +153,22 @@ void TestQuery::enterAfterTyping()
     form->ComboBox_Url->setFocus();
     QTest::keyClicks(form->ComboBox_Url, "x");
     QVERIFY(form->Button3->isDefault());
-    QCOMPARE(form->ComboBox_Url->currentText(), u"北京x"_qs);
+    QCOMPARE(form->ComboBox_Url->currentText(), u"北京x"_s);
 
     form->PageControl1->setCurrentIndex(tab);
     QWidget *target =
-        focus == u"PageControl1"_qs ? form->PageControl1->tabBar() : form->findChild<QWidget *>(focus);
+        focus == u"PageControl1"_s ? form->PageControl1->tabBar() : form->findChild<QWidget *>(focus);
     target->setFocus();
     LUMORA_TRY_VERIFY(target->hasFocus() || target->focusProxy(), 20000);
     markResults();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(queryIssued(), issued);
-    if (focus == u"Button2"_qs) // a focused push button takes Enter itself
+    if (focus == u"Button2"_s) // a focused push button takes Enter itself
         QCOMPARE(opened.size(), 1);
     setShellOpenHandler({});
     if (issued) {
-        LUMORA_TRY_COMPARE(server->requestsFor(u"/s"_qs).size(), 1, 20000);
-        QCOMPARE(server->requestsFor(u"/s"_qs).first().value(u"wd"_qs), u"北京x空气质量指数"_qs);
+        LUMORA_TRY_COMPARE(server->requestsFor(u"/s"_s).size(), 1, 20000);
+        QCOMPARE(server->requestsFor(u"/s"_s).first().value(u"wd"_s), u"北京x空气质量指数"_s);
     }
 }
 
@@ -175,10 +176,10 @@ void TestQuery::inputMethodAndPasteCountAsTyping()
 {
     form->ComboBox_Url->setFocus();
     QInputMethodEvent commit;
-    commit.setCommitString(u"成都"_qs);
+    commit.setCommitString(u"成都"_s);
     QApplication::sendEvent(form->ComboBox_Url, &commit);
     QVERIFY(form->Button3->isDefault());
-    QCOMPARE(form->ComboBox_Url->currentText(), u"北京成都"_qs);
+    QCOMPARE(form->ComboBox_Url->currentText(), u"北京成都"_s);
 
     TForm1 other;
     other.show();
@@ -196,10 +197,10 @@ void TestQuery::doubleClickEmptiesCityBox()
     QCOMPARE(form->ComboBox_Url->count(), 0);
 
     // Type a name and press Enter: the first key made 查询 the default; names are never listed.
-    QTest::keyClicks(form->ComboBox_Url, u"xian"_qs);
+    QTest::keyClicks(form->ComboBox_Url, u"xian"_s);
     QTest::keyClick(form->ComboBox_Url, Qt::Key_Return);
-    LUMORA_TRY_COMPARE(server->requestsFor(u"/s"_qs).size(), 1, 20000);
-    QCOMPARE(server->requestsFor(u"/s"_qs).first().value(u"wd"_qs), u"xian空气质量指数"_qs);
+    LUMORA_TRY_COMPARE(server->requestsFor(u"/s"_s).size(), 1, 20000);
+    QCOMPARE(server->requestsFor(u"/s"_s).first().value(u"wd"_s), u"xian空气质量指数"_s);
     QCOMPARE(form->ComboBox_Url->count(), 0);
 }
 

@@ -17,6 +17,8 @@
 
 #include <sys/socket.h>
 
+using namespace Qt::StringLiterals;
+
 // The real window through a long run of lookups against a local server that mixes good search
 // pages, each with its own reading, with hostile ones: 20 MB of text, a page that never
 // finishes, a redirect loop, popups and dialogs, binary answers and a connection torn down in
@@ -81,7 +83,7 @@ TestSoak::Footprint TestSoak::memoryNow()
     Footprint f;
     f.all = ProcessTree::memory(program);
     for (const qint64 pid : ProcessTree::members(program)) {
-        QFile rollup(u"/proc/%1/smaps_rollup"_qs.arg(pid));
+        QFile rollup(u"/proc/%1/smaps_rollup"_s.arg(pid));
         if (!rollup.open(QIODevice::ReadOnly))
             continue;
         qint64 pss = 0, anon = 0;
@@ -127,14 +129,14 @@ TestSoak::Kind TestSoak::kindOf(int lookup)
 
 QString TestSoak::city(int lookup)
 {
-    static const QStringList names = {u"北京"_qs, u"上海"_qs, u"广州"_qs, u"深圳"_qs, u"成都"_qs, u"杭州"_qs,
-        u"武汉"_qs, u"西安"_qs, u"南京"_qs, u"天津"_qs};
+    static const QStringList names = {u"北京"_s, u"上海"_s, u"广州"_s, u"深圳"_s, u"成都"_s, u"杭州"_s,
+        u"武汉"_s, u"西安"_s, u"南京"_s, u"天津"_s};
     return names.at(lookup % names.size()) + QString::number(lookup);
 }
 
 QString TestSoak::expectedLine(int lookup)
 {
-    return u"%1空气质量指数： %2 良"_qs.arg(city(lookup)).arg(readingOf(lookup));
+    return u"%1空气质量指数： %2 良"_s.arg(city(lookup)).arg(readingOf(lookup));
 }
 
 QByteArray TestSoak::goodPage(int lookup, const QString &extraBody)
@@ -142,17 +144,17 @@ QByteArray TestSoak::goodPage(int lookup, const QString &extraBody)
     QString filler;
     for (int k = 0; k < 20; ++k)
         filler += u"<div class=result><h3><a href=\"/link?%1\">%2空气质量指数_PM2.5监测网</a></h3>"
-                  u"<p>实时空气质量指数查询，PM2.5、PM10、臭氧浓度与健康建议。</p></div>"_qs.arg(k)
+                  u"<p>实时空气质量指数查询，PM2.5、PM10、臭氧浓度与健康建议。</p></div>"_s.arg(k)
                       .arg(city(lookup));
     return PageServer::html(u"<div id=content>%1<div class=op>空气质量指数： %2 良<br>"
-                            u"<span>数据来源：中国环境监测总站</span></div>%3</div>"_qs.arg(extraBody)
+                            u"<span>数据来源：中国环境监测总站</span></div>%3</div>"_s.arg(extraBody)
                                 .arg(readingOf(lookup))
                                 .arg(filler));
 }
 
 void TestSoak::answer(const PageServer::Request &request, QTcpSocket *socket)
 {
-    const int lookup = lookupOfTerm.value(request.value(u"wd"_qs), -1);
+    const int lookup = lookupOfTerm.value(request.value(u"wd"_s), -1);
     if (lookup < 0) {
         PageServer::reply(socket, 404, "text/html", "<html><body>unknown</body></html>");
         return;
@@ -167,12 +169,12 @@ void TestSoak::answer(const PageServer::Request &request, QTcpSocket *socket)
                 u"<script>window.open('/popup'); window.open('about:blank', '_blank');"
                 u"alert('alert'); confirm('confirm'); prompt('prompt', 'x');"
                 u"onbeforeunload = function (e) { e.preventDefault(); return e.returnValue = 'stay'; };"
-                u"setTimeout(function () { window.open('/later'); alert('later'); }, 10);</script>"_qs));
+                u"setTimeout(function () { window.open('/later'); alert('later'); }, 10);</script>"_s));
         return;
     case Huge: {
         // 20 MB of text with the reading at its very end.
         const QByteArray head = "<!DOCTYPE html><html><head><meta charset=utf-8></head><body>";
-        const QByteArray tail = QString(u"<p>空气质量指数： %1 良</p><p>数据来源：站</p></body></html>"_qs)
+        const QByteArray tail = QString(u"<p>空气质量指数： %1 良</p><p>数据来源：站</p></body></html>"_s)
                                     .arg(readingOf(lookup))
                                     .toUtf8();
         PageServer::reply(socket, 200, "text/html; charset=utf-8", head + hugeFiller + tail);
@@ -197,7 +199,7 @@ void TestSoak::answer(const PageServer::Request &request, QTcpSocket *socket)
     case Reset: {
         // Half a page, then the connection is torn down (RST, not an orderly close). The
         // reading would have been in the half that never comes.
-        QByteArray page = PageServer::html(QString(u"<p>搜索结果</p>"_qs).repeated(4000));
+        QByteArray page = PageServer::html(QString(u"<p>搜索结果</p>"_s).repeated(4000));
         page.insert(page.size() - 20, goodPage(lookup));
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
             QByteArray::number(page.size()) + "\r\n\r\n" + page.left(page.size() / 2));
@@ -243,12 +245,12 @@ void TestSoak::initTestCase()
     hugeFiller = line.repeated(20 * 1024 * 1024 / line.size());
 
     server = new PageServer;
-    server->handle(u"/s"_qs,
-        [this](const PageServer::Request &request, QTcpSocket *socket) { answer(request, socket); });
-    server->handle(u"/loop/a"_qs, [](const PageServer::Request &, QTcpSocket *socket) {
+    server->handle(
+        u"/s"_s, [this](const PageServer::Request &request, QTcpSocket *socket) { answer(request, socket); });
+    server->handle(u"/loop/a"_s, [](const PageServer::Request &, QTcpSocket *socket) {
         PageServer::reply(socket, 302, "text/html", "", {{"Location", "/loop/b"}});
     });
-    server->handle(u"/loop/b"_qs, [](const PageServer::Request &, QTcpSocket *socket) {
+    server->handle(u"/loop/b"_s, [](const PageServer::Request &, QTcpSocket *socket) {
         PageServer::reply(socket, 302, "text/html", "", {{"Location", "/loop/a"}});
     });
 
@@ -288,7 +290,7 @@ void TestSoak::lookups()
     constexpr int Ends = 90000;
 
     const auto parked = [&] {
-        return form->WebBrowser1->LocationURL() == QUrl(u"about:blank"_qs) && !form->WebBrowser1->isBusy();
+        return form->WebBrowser1->LocationURL() == QUrl(u"about:blank"_s) && !form->WebBrowser1->isBusy();
     };
     QStringList faults;
     int linesSeen = 0;
@@ -306,7 +308,7 @@ void TestSoak::lookups()
 
     for (int i = 0; i < count; ++i) {
         const Kind kind = kindOf(i);
-        const QString term = city(i) + u"空气质量指数"_qs;
+        const QString term = city(i) + u"空气质量指数"_s;
         lookupOfTerm.insert(term, i);
         // Sockets of pages that never finished are let go two lookups later.
         if (held.size() > 2)
@@ -336,18 +338,18 @@ void TestSoak::lookups()
         if (!memo.isEmpty())
             linesSeen += int(memo.count(u'\n')) + 1;
         if (memo != expected || ended == (kind == Endless)) {
-            const QList<PageServer::Request> searches = server->requestsFor(u"/s"_qs);
+            const QList<PageServer::Request> searches = server->requestsFor(u"/s"_s);
             const auto asked = std::count_if(searches.cbegin(), searches.cend(),
-                [&](const PageServer::Request &r) { return r.value(u"wd"_qs) == term; });
+                [&](const PageServer::Request &r) { return r.value(u"wd"_s) == term; });
             faults << u"lookup %1 (%2 page, asked for %3 times; %4 after %5 ms; browser at %6%7): expected "
                       u"\"%8\", "
-                      u"the results area holds \"%9\""_qs.arg(i)
+                      u"the results area holds \"%9\""_s.arg(i)
                           .arg(kindName(kind))
                           .arg(asked)
-                          .arg(ended ? u"ended"_qs : u"did not end"_qs)
+                          .arg(ended ? u"ended"_s : u"did not end"_s)
                           .arg(took.elapsed())
                           .arg(form->WebBrowser1->LocationURL().toDisplayString(),
-                              form->WebBrowser1->isBusy() ? u", busy"_qs : QString(), expected, memo);
+                              form->WebBrowser1->isBusy() ? u", busy"_s : QString(), expected, memo);
         }
         if (i == 0)
             first = memoryNow();
@@ -366,7 +368,7 @@ void TestSoak::lookups()
     held.clear();
     for (int i = count; i < count + 20; i += 2) {
         form->ComboBox_Url->setEditText(city(i));
-        lookupOfTerm.insert(city(i) + u"空气质量指数"_qs, i);
+        lookupOfTerm.insert(city(i) + u"空气质量指数"_s, i);
         QTest::mouseClick(form->Button3, Qt::LeftButton);
         QVERIFY(waitUntil([&] { return form->Memo1->toPlainText() == expectedLine(i) && parked(); }, Ends));
     }
@@ -395,7 +397,7 @@ void TestSoak::lookups()
     qInfo("the next lookup after a huge page beside the first lookup: %+.1f %% PSS, %+.1f %% anonymous "
           "(at most +15 %%)",
         change(nextAfterHuge.all.pssKiB, first.all.pssKiB), change(nextAfterHuge.anonKiB, first.anonKiB));
-    show(qPrintable(u"after %1 lookups:"_qs.arg(WarmAfter + 1)), warm);
+    show(qPrintable(u"after %1 lookups:"_s.arg(WarmAfter + 1)), warm);
     show("at the end:", end);
     qInfo("growth from lookup %d to the end: %+.1f %% RSS, %+.1f %% PSS, %+.1f %% anonymous", WarmAfter + 1,
         change(end.all.rssKiB, warm.all.rssKiB), change(end.all.pssKiB, warm.all.pssKiB),
@@ -425,25 +427,25 @@ void TestSoak::lookupWhileThePageKeepsTheEngineBusy()
     // A page whose script holds the engine for three seconds; the user asks again meanwhile.
     const int busy = 1000000, next = busy + 2; // both even: good pages by number
     const auto lastAsked = [this] {
-        const QList<PageServer::Request> searches = server->requestsFor(u"/s"_qs);
-        return searches.isEmpty() ? -1 : lookupOfTerm.value(searches.last().value(u"wd"_qs), -1);
+        const QList<PageServer::Request> searches = server->requestsFor(u"/s"_s);
+        return searches.isEmpty() ? -1 : lookupOfTerm.value(searches.last().value(u"wd"_s), -1);
     };
-    lookupOfTerm.insert(city(busy) + u"空气质量指数"_qs, busy);
-    lookupOfTerm.insert(city(next) + u"空气质量指数"_qs, next);
+    lookupOfTerm.insert(city(busy) + u"空气质量指数"_s, busy);
+    lookupOfTerm.insert(city(next) + u"空气质量指数"_s, next);
     // The page tells the server (synchronously) when its script starts holding the engine.
-    server->serve(u"/busy"_qs, "ok", "text/plain");
-    server->handle(u"/s"_qs, [this, busy](const PageServer::Request &request, QTcpSocket *socket) {
-        if (lookupOfTerm.value(request.value(u"wd"_qs)) == busy)
+    server->serve(u"/busy"_s, "ok", "text/plain");
+    server->handle(u"/s"_s, [this, busy](const PageServer::Request &request, QTcpSocket *socket) {
+        if (lookupOfTerm.value(request.value(u"wd"_s)) == busy)
             PageServer::reply(socket, 200, "text/html; charset=utf-8",
                 PageServer::html(
                     u"<p>加载中</p><script>var x = new XMLHttpRequest(); x.open('GET', '/busy', false);"
-                    u"x.send(); var t = Date.now(); while (Date.now() - t < 3000) {}</script>"_qs));
+                    u"x.send(); var t = Date.now(); while (Date.now() - t < 3000) {}</script>"_s));
         else
             answer(request, socket);
     });
     form->ComboBox_Url->setEditText(city(busy));
     QTest::mouseClick(form->Button3, Qt::LeftButton);
-    QVERIFY(waitUntil([&] { return !server->requestsFor(u"/busy"_qs).isEmpty(); }, 20000));
+    QVERIFY(waitUntil([&] { return !server->requestsFor(u"/busy"_s).isEmpty(); }, 20000));
     form->ComboBox_Url->setEditText(city(next));
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     QVERIFY(waitUntil([&] { return lastAsked() == next; }, 20000));

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+using namespace Qt::StringLiterals;
+
 // Qt's own texts (standard buttons, the edit boxes' context menus) are Chinese like the rest of
 // the window, whatever the system's language. CTest runs this under LANG=C.
 class TestTranslation : public QObject
@@ -46,7 +48,7 @@ QStringList contextMenuTexts(QWidget *widget)
     if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
         for (QAction *action : menu->actions())
             if (!action->isSeparator())
-                texts << action->text().section(u'\t', 0, 0).remove(QRegularExpression(u"\\(&.\\)|&"_qs));
+                texts << action->text().section(u'\t', 0, 0).remove(QRegularExpression(u"\\(&.\\)|&"_s));
         menu->close();
     }
     return texts;
@@ -72,9 +74,9 @@ void TestTranslation::qtTexts_data()
     QTest::addColumn<QString>("context");
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("chinese");
-    QTest::newRow("OK") << u"QPlatformTheme"_qs << u"OK"_qs << u"确定"_qs;
-    QTest::newRow("Cancel") << u"QPlatformTheme"_qs << u"Cancel"_qs << u"取消"_qs;
-    QTest::newRow("Copy") << u"QLineEdit"_qs << u"&Copy"_qs << u"复制(&C)"_qs;
+    QTest::newRow("OK") << u"QPlatformTheme"_s << u"OK"_s << u"确定"_s;
+    QTest::newRow("Cancel") << u"QPlatformTheme"_s << u"Cancel"_s << u"取消"_s;
+    QTest::newRow("Copy") << u"QLineEdit"_s << u"&Copy"_s << u"复制(&C)"_s;
 }
 
 void TestTranslation::qtTexts()
@@ -102,15 +104,15 @@ void TestTranslation::messageBoxButton()
         }
     });
     QTest::mouseClick(form->Button3, Qt::LeftButton);
-    QCOMPARE(message, u"请输入城市名称."_qs);
-    QCOMPARE(buttonText, u"确定"_qs);
+    QCOMPARE(message, u"请输入城市名称."_s);
+    QCOMPARE(buttonText, u"确定"_s);
 }
 
 void TestTranslation::contextMenus_data()
 {
     QTest::addColumn<QString>("object");
-    QTest::newRow("city box") << u"ComboBox_Url"_qs;
-    QTest::newRow("results") << u"Memo1"_qs;
+    QTest::newRow("city box") << u"ComboBox_Url"_s;
+    QTest::newRow("results") << u"Memo1"_s;
 }
 
 void TestTranslation::contextMenus()
@@ -119,15 +121,15 @@ void TestTranslation::contextMenus()
     auto *widget = form->findChild<QWidget *>(object);
     QVERIFY(widget);
     // The results hold a line, so every entry is there and most are enabled.
-    form->Memo1->setPlainText(u"北京空气质量指数： 61 良"_qs);
+    form->Memo1->setPlainText(u"北京空气质量指数： 61 良"_s);
     QWidget *target = widget == form->ComboBox_Url ? form->ComboBox_Url->lineEdit() : form->Memo1->viewport();
     const QStringList texts = contextMenuTexts(target);
     const QStringList expected = {
-        u"撤消"_qs, u"重做"_qs, u"剪切"_qs, u"复制"_qs, u"粘贴"_qs, u"删除"_qs, u"全选"_qs};
+        u"撤消"_s, u"重做"_s, u"剪切"_s, u"复制"_s, u"粘贴"_s, u"删除"_s, u"全选"_s};
     for (const QString &text : expected)
         QVERIFY2(texts.contains(text), qPrintable(texts.join(u", ")));
     for (const QString &text : texts)
-        QVERIFY2(!text.contains(QRegularExpression(u"[A-Za-z]{3}"_qs)), qPrintable(text));
+        QVERIFY2(!text.contains(QRegularExpression(u"[A-Za-z]{3}"_s)), qPrintable(text));
 }
 
 void TestTranslation::missingTranslationLeavesEnglish()
@@ -136,7 +138,7 @@ void TestTranslation::missingTranslationLeavesEnglish()
     QTemporaryDir empty;
     QVERIFY(empty.isValid());
     QVERIFY(!installQtChinese(*QCoreApplication::instance(), empty.path()));
-    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), u"确定"_qs);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), u"确定"_s);
 }
 
 LUMORA_GUI_TEST_MAIN(TestTranslation)

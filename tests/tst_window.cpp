@@ -8,6 +8,8 @@
 #include <QStatusBar>
 #include <QTabBar>
 
+using namespace Qt::StringLiterals;
+
 class TestWindow : public QObject
 {
     Q_OBJECT
@@ -31,33 +33,33 @@ void TestWindow::firstShow()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    QCOMPARE(form.windowTitle(), u"Lumora1.01.20141102"_qs);
-    QCOMPARE(ProductCode, u"pm2.5"_qs);
-    QCOMPARE(applicationTitle(), u"Ventaro"_qs);
+    QCOMPARE(form.windowTitle(), u"Lumora1.01.20141102"_s);
+    QCOMPARE(ProductCode, u"pm2.5"_s);
+    QCOMPARE(applicationTitle(), u"Ventaro"_s);
 
     QStringList tabs;
     for (int i = 0; i < form.PageControl1->count(); ++i)
         tabs << form.PageControl1->tabText(i);
-    QCOMPARE(tabs, (QStringList{u"空气质量查询"_qs, u"空气质量标准"_qs, u"空气净化器"_qs, u"关于"_qs}));
+    QCOMPARE(tabs, (QStringList{u"空气质量查询"_s, u"空气质量标准"_s, u"空气净化器"_s, u"关于"_s}));
     QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet1);
 
-    QCOMPARE(form.ComboBox_Url->currentText(), u"北京"_qs);
+    QCOMPARE(form.ComboBox_Url->currentText(), u"北京"_s);
     QStringList cities;
     for (int i = 0; i < form.ComboBox_Url->count(); ++i)
         cities << form.ComboBox_Url->itemText(i);
     QCOMPARE(cities,
-        (QStringList{u"北京"_qs, u"上海"_qs, u"广州"_qs, u"深圳"_qs, u"杭州"_qs, u"天津"_qs, u"成都"_qs,
-            u"南京"_qs, u"西安"_qs, u"武汉"_qs}));
+        (QStringList{u"北京"_s, u"上海"_s, u"广州"_s, u"深圳"_s, u"杭州"_s, u"天津"_s, u"成都"_s, u"南京"_s,
+            u"西安"_s, u"武汉"_s}));
     QVERIFY(form.ComboBox_Url->isEditable());
     QVERIFY(form.Memo1->toPlainText().isEmpty());
     QVERIFY(form.StatusBar1->currentMessage().isEmpty());
     QVERIFY(!form.Button3->isDefault());
-    QCOMPARE(form.Button3->text(), u"查询"_qs);
-    QCOMPARE(form.Button4->text(), u"清空"_qs);
-    QCOMPARE(form.Button1->text(), u"退出"_qs);
-    QCOMPARE(form.Button2->text(), u"软件更新"_qs);
-    QCOMPARE(form.Label2->text(), u"城市名称"_qs);
-    QCOMPARE(form.Edit_SoftVer->text(), u"1.01.20141102"_qs);
+    QCOMPARE(form.Button3->text(), u"查询"_s);
+    QCOMPARE(form.Button4->text(), u"清空"_s);
+    QCOMPARE(form.Button1->text(), u"退出"_s);
+    QCOMPARE(form.Button2->text(), u"软件更新"_s);
+    QCOMPARE(form.Label2->text(), u"城市名称"_s);
+    QCOMPARE(form.Edit_SoftVer->text(), u"1.01.20141102"_s);
 
     // Keyboard order: 退出 first, then 软件更新, the tabs, and the lookup controls.
     QTRY_COMPARE(QApplication::focusWidget(), form.Button1);
@@ -95,11 +97,11 @@ void TestWindow::everythingShownWhole_data()
     QTest::addColumn<int>("tab");
     QTest::addColumn<QStringList>("controls");
     QTest::newRow("空气质量查询") << 0
-                                  << QStringList{u"Label2"_qs, u"ComboBox_Url"_qs, u"Button3"_qs,
-                                         u"Button4"_qs, u"Memo1"_qs};
-    QTest::newRow("空气质量标准") << 1 << QStringList{u"Image1"_qs};
-    QTest::newRow("空气净化器") << 2 << QStringList{u"Image2"_qs};
-    QTest::newRow("关于") << 3 << QStringList{u"Label1"_qs};
+                                  << QStringList{u"Label2"_s, u"ComboBox_Url"_s, u"Button3"_s, u"Button4"_s,
+                                         u"Memo1"_s};
+    QTest::newRow("空气质量标准") << 1 << QStringList{u"Image1"_s};
+    QTest::newRow("空气净化器") << 2 << QStringList{u"Image2"_s};
+    QTest::newRow("关于") << 3 << QStringList{u"Label1"_s};
 }
 
 void TestWindow::everythingShownWhole()
@@ -129,7 +131,7 @@ void TestWindow::everythingShownWhole()
         QVERIFY2(shownPart(&form, w) == r, qPrintable(name));
         for (qsizetype j = i + 1; j < seen.size(); ++j)
             QVERIFY2(!r.intersects(inWindow(&form, seen.at(j))),
-                qPrintable(name + u" overlaps "_qs + seen.at(j)->objectName()));
+                qPrintable(name + u" overlaps "_s + seen.at(j)->objectName()));
         QString text;
         if (const auto *button = qobject_cast<const QAbstractButton *>(w))
             text = button->text();
@@ -185,7 +187,7 @@ void TestWindow::chineseTextHasGlyphs()
     TForm1 form;
     for (const QWidget *w : {static_cast<QWidget *>(form.Button1), static_cast<QWidget *>(form.Memo1)}) {
         const QFontMetrics metrics(w->font());
-        for (QChar c : u"查询空气质量指数退出"_qs)
+        for (QChar c : u"查询空气质量指数退出"_s)
             QVERIFY2(metrics.inFont(c), qPrintable(QFontInfo(w->font()).family()));
     }
     QCOMPARE(QFontInfo(form.Memo1->font()).pixelSize(), 16);
@@ -256,8 +258,8 @@ void TestWindow::escapedErrorShowsBoxAndGoesOn()
     Thrower thrower;
     QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
     QTRY_COMPARE(watcher.boxes.size(), 1);
-    QCOMPARE(watcher.boxes[0].caption, u"Ventaro"_qs);
-    QCOMPARE(watcher.boxes[0].text, u"page went away"_qs);
+    QCOMPARE(watcher.boxes[0].caption, u"Ventaro"_s);
+    QCOMPARE(watcher.boxes[0].text, u"page went away"_s);
     // The event loop carries on with the next event.
     bool later = false;
     QTimer::singleShot(0, [&] { later = true; });

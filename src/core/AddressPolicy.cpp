@@ -6,6 +6,8 @@
 #include <array>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace AddressPolicy {
 
 namespace {
@@ -244,7 +246,7 @@ bool isOnSearchHost(const QUrl &url, const QString &searchHost)
     const int urlDefault = defaultPort(url.scheme());
     if (urlDefault < 0 || searchHost.isEmpty())
         return false;
-    const QUrl search(u"http://"_qs + searchHost, QUrl::StrictMode);
+    const QUrl search(u"http://"_s + searchHost, QUrl::StrictMode);
     if (!search.isValid() || search.host().isEmpty() || url.host() != search.host())
         return false;
     const int port = search.port(80);
@@ -255,7 +257,7 @@ bool isOnSearchHost(const QUrl &url, const QString &searchHost)
 bool mainFrameMayShow(const QUrl &url, const QString &searchHost)
 {
     if (url.scheme() == u"about")
-        return url == QUrl(u"about:blank"_qs);
+        return url == QUrl(u"about:blank"_s);
     return (url.scheme() == u"http" || url.scheme() == u"https") && isOnSearchHost(url, searchHost);
 }
 

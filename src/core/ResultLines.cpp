@@ -5,12 +5,14 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace ResultLines {
 
 QString normalizedBreaks(QStringView text)
 {
     QString out = text.toString();
-    out.replace(u"\r\n"_qs, u"\n"_qs);
+    out.replace(u"\r\n"_s, u"\n"_s);
     out.replace(u'\r', u'\n');
     out.replace(QChar::ParagraphSeparator, u'\n');
     return out;

@@ -10,11 +10,13 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 
+using namespace Qt::StringLiterals;
+
 Q_LOGGING_CATEGORY(lcBrowser, "lumora.browser", QtWarningMsg)
 
 // Both scripts run in the program's own script world: the page's scripts can neither see the
 // mark nor redefine what is read.
-static const QString MarkSeen = u"document.lumoraSeen = true; 0"_qs;
+static const QString MarkSeen = u"document.lumoraSeen = true; 0"_s;
 
 // Reads the document and marks it in one step, unless it is marked already, still loading, or
 // not a web page (the empty page a new page starts with).
@@ -28,7 +30,7 @@ static QString readUnseenDocument(bool webPage)
         d.lumoraSeen = true;
         var b = d.body;
         return ['read', b && typeof b.innerText === 'string' ? b.innerText : ''];
-    })())"_qs.arg(webPage ? u"true"_qs : u"false"_qs);
+    })())"_s.arg(webPage ? u"true"_s : u"false"_s);
 }
 
 WebEngineBrowser::WebEngineBrowser(QObject *owner, Events events)
@@ -42,8 +44,8 @@ WebEngineBrowser::WebEngineBrowser(QObject *owner, Events events)
     // Its few remaining files go to a temporary folder that is removed on exit.
     m_profile = std::make_unique<QWebEngineProfile>();
     if (m_dataDir.isValid()) {
-        m_profile->setPersistentStoragePath(m_dataDir.filePath(u"storage"_qs));
-        m_profile->setCachePath(m_dataDir.filePath(u"cache"_qs));
+        m_profile->setPersistentStoragePath(m_dataDir.filePath(u"storage"_s));
+        m_profile->setCachePath(m_dataDir.filePath(u"cache"_s));
     }
     m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);

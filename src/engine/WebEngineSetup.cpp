@@ -12,6 +12,8 @@
 #include <unistd.h>
 #endif
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr char FlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
@@ -96,5 +98,5 @@ void prepareWebEngine()
     // not even those after --webEngineArgs.
     qputenv(FlagsVariable, withProgramFlags(qgetenv(FlagsVariable), asRoot));
     // The engine reports its start-up parameters as information; the program logs nothing.
-    QLoggingCategory::setFilterRules(u"qt.webenginecontext.info=false"_qs);
+    QLoggingCategory::setFilterRules(u"qt.webenginecontext.info=false"_s);
 }

@@ -12,6 +12,8 @@
 #include <QPluginLoader>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 namespace EngineLoader {
 
 static QStringList &extraDirectories()
@@ -55,8 +57,8 @@ BrowserEngineFactory *factory(QString *error)
         }
     }
     if (path.isEmpty()) {
-        failure = u"找不到浏览器引擎文件 %1（查找位置：%2）。"_qs.arg(
-            fileName, QDir::toNativeSeparators(directories.join(u"；"_qs)));
+        failure = u"找不到浏览器引擎文件 %1（查找位置：%2）。"_s.arg(
+            fileName, QDir::toNativeSeparators(directories.join(u"；"_s)));
     } else {
         // The engine draws through GL contexts shared with the program's; the shared one must
         // exist before the engine library is loaded.
@@ -65,7 +67,7 @@ BrowserEngineFactory *factory(QString *error)
         loaded = qobject_cast<BrowserEngineFactory *>(loader.instance());
         if (!loaded)
             failure =
-                u"无法加载浏览器引擎 %1：%2"_qs.arg(QDir::toNativeSeparators(path), loader.errorString());
+                u"无法加载浏览器引擎 %1：%2"_s.arg(QDir::toNativeSeparators(path), loader.errorString());
     }
     if (error)
         *error = failure;

@@ -9,6 +9,8 @@
 #include <QPalette>
 #include <QStyleFactory>
 
+using namespace Qt::StringLiterals;
+
 static constexpr auto DesignFamily = u"微软雅黑";
 
 QFont designFont(int pixelHeight)
@@ -22,8 +24,8 @@ static void mapDesignFont()
 {
     // Microsoft YaHei is a Windows font; on other systems use a CJK sans serif that ships with
     // them, so Chinese text never shows as boxes.
-    const QStringList cjk = {u"Microsoft YaHei"_qs, u"Noto Sans CJK SC"_qs, u"Noto Sans SC"_qs,
-        u"WenQuanYi Micro Hei"_qs, u"Source Han Sans SC"_qs, u"PingFang SC"_qs};
+    const QStringList cjk = {u"Microsoft YaHei"_s, u"Noto Sans CJK SC"_s, u"Noto Sans SC"_s,
+        u"WenQuanYi Micro Hei"_s, u"Source Han Sans SC"_s, u"PingFang SC"_s};
     QFont::insertSubstitutions(QString::fromUtf16(DesignFamily), cjk);
 }
 
@@ -59,7 +61,7 @@ bool applyStyle(QApplication &app, const QString &name)
         QMessageBox::warning(nullptr, QString(), QApplication::tr("Style \"%1\" not found").arg(name));
         return false;
     }
-    if (QStyle *fusion = QStyleFactory::create(u"Fusion"_qs))
+    if (QStyle *fusion = QStyleFactory::create(u"Fusion"_s))
         app.setStyle(fusion);
     app.setPalette(lightPalette());
     return true;

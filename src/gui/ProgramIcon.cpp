@@ -13,6 +13,8 @@
 #include <QStyleOption>
 #include <QSvgRenderer>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int ShippedSizes[] = {16, 24, 32, 48, 64, 72, 96, 128};
@@ -49,7 +51,7 @@ public:
         return sizes;
     }
 
-    QString key() const override { return u"lumora"_qs; }
+    QString key() const override { return u"lumora"_s; }
     QIconEngine *clone() const override { return new ProgramIconEngine(*this); }
 
 private:
@@ -58,11 +60,11 @@ private:
         const bool shipped = size.width() == size.height() &&
             std::ranges::find(ShippedSizes, size.width()) != std::end(ShippedSizes);
         if (shipped)
-            return QPixmap(u":/icon/lumora-%1.png"_qs.arg(size.width()));
+            return QPixmap(u":/icon/lumora-%1.png"_s.arg(size.width()));
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        QSvgRenderer(u":/icon/lumora.svg"_qs).render(&painter, QRectF(image.rect()));
+        QSvgRenderer(u":/icon/lumora.svg"_s).render(&painter, QRectF(image.rect()));
         painter.end();
         return QPixmap::fromImage(std::move(image));
     }

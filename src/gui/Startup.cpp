@@ -10,10 +10,12 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+using namespace Qt::StringLiterals;
+
 bool installQtChinese(QCoreApplication &app, const QString &folder)
 {
     auto *translator = new QTranslator(&app);
-    if (!translator->load(u"qtbase_zh_CN"_qs, folder)) {
+    if (!translator->load(u"qtbase_zh_CN"_s, folder)) {
         delete translator;
         return false;
     }
@@ -25,8 +27,8 @@ void setUpApplication(Application &app)
     // Every text of the window is Chinese; so are the ones Qt writes itself.
     installQtChinese(app, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     installAccessibility();
-    applyStyle(app, u"Light"_qs);
-    app.setTitle(u"Ventaro"_qs);
+    applyStyle(app, u"Light"_s);
+    app.setTitle(u"Ventaro"_s);
     // Desktops match the window to its menu entry by this name (on Wayland only by this).
-    QGuiApplication::setDesktopFileName(u"com.example.lumora"_qs);
+    QGuiApplication::setDesktopFileName(u"com.example.lumora"_s);
 }

@@ -21,6 +21,8 @@
 #include <QTextBlock>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 QString ProductCode;
 QString ProductTitle;
 
@@ -78,8 +80,8 @@ void TForm1::setSiteHost(const QString &host)
 
 void TForm1::FormCreate(QObject *)
 {
-    ProductCode = u"pm2.5"_qs;
-    ProductTitle = u"Lumora"_qs;
+    ProductCode = u"pm2.5"_s;
+    ProductTitle = u"Lumora"_s;
     setWindowTitle(ProductTitle + Edit_SoftVer->text());
     WebBrowser1->setSilent(true);
 }
@@ -165,8 +167,7 @@ void TForm1::Button3Click(QObject *)
     // user typed.
     const QString city = CityName::fromBoxText(ComboBox_Url->currentText());
     if (city.isEmpty()) {
-        QMessageBox box(
-            QMessageBox::NoIcon, applicationTitle(), u"请输入城市名称."_qs, QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::NoIcon, applicationTitle(), u"请输入城市名称."_s, QMessageBox::Ok, this);
         box.exec();
         return;
     }
@@ -226,7 +227,7 @@ void TForm1::WebBrowser1StatusTextChange(QObject *, const QString &Text)
         return;
     Memo1->appendPlainText(line);
     WebBrowser1->Stop();
-    WebBrowser1->Navigate(QUrl(u"about:blank"_qs));
+    WebBrowser1->Navigate(QUrl(u"about:blank"_s));
 }
 
 void TForm1::WebBrowser1NewWindow2(QObject *, bool *Cancel)

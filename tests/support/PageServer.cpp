@@ -6,6 +6,8 @@
 #include <QHttpServerRequest>
 #include <QTcpSocket>
 
+using namespace Qt::StringLiterals;
+
 PageServer::PageServer()
 {
     m_port = listen(QHostAddress::LocalHost, 0);
@@ -14,7 +16,7 @@ PageServer::PageServer()
 
 QString PageServer::host() const
 {
-    return u"127.0.0.1:%1"_qs.arg(m_port);
+    return u"127.0.0.1:%1"_s.arg(m_port);
 }
 
 void PageServer::serve(const QString &path, const QByteArray &body, const QByteArray &contentType)
@@ -30,8 +32,8 @@ void PageServer::handle(const QString &path, Handler handler)
 
 void PageServer::serveSearch(std::function<QByteArray(const QString &)> page)
 {
-    handle(u"/s"_qs, [page = std::move(page)](const Request &request, QTcpSocket *socket) {
-        reply(socket, 200, "text/html; charset=utf-8", page(request.value(u"wd"_qs)));
+    handle(u"/s"_s, [page = std::move(page)](const Request &request, QTcpSocket *socket) {
+        reply(socket, 200, "text/html; charset=utf-8", page(request.value(u"wd"_s)));
     });
 }
 
@@ -56,8 +58,8 @@ void PageServer::reply(QTcpSocket *socket, int status, const QByteArray &content
 
 QByteArray PageServer::html(const QString &body)
 {
-    return (u"<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>t</title></head><body>"_qs + body +
-        u"</body></html>"_qs)
+    return (u"<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>t</title></head><body>"_s + body +
+        u"</body></html>"_s)
         .toUtf8();
 }
 

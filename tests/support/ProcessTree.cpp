@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QHash>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -19,14 +21,14 @@ QByteArray readAll(const QString &path)
 QHash<qint64, qint64> parents()
 {
     QHash<qint64, qint64> out;
-    const QStringList entries = QDir(u"/proc"_qs).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         bool ok = false;
         const qint64 pid = entry.toLongLong(&ok);
         if (!ok)
             continue;
         // "pid (comm) state ppid ...": the command may itself hold spaces and parentheses.
-        const QByteArray stat = readAll(u"/proc/%1/stat"_qs.arg(pid));
+        const QByteArray stat = readAll(u"/proc/%1/stat"_s.arg(pid));
         const qsizetype close = stat.lastIndexOf(')');
         if (close < 0)
             continue;
@@ -68,12 +70,12 @@ QList<ProcessTree::ProcessMemory> ProcessTree::perProcess(qint64 root)
     QList<ProcessMemory> out;
     for (const qint64 pid : members(root)) {
         // A leading newline lets every key, the first one included, be found the same way.
-        const QByteArray status = "\n" + readAll(u"/proc/%1/status"_qs.arg(pid));
+        const QByteArray status = "\n" + readAll(u"/proc/%1/status"_s.arg(pid));
         const qint64 rss = fieldKiB(status, "VmRSS");
         if (rss == 0)
             continue; // gone meanwhile, or a zombie
         out.append({pid, rss, fieldKiB(status, "VmHWM"),
-            fieldKiB("\n" + readAll(u"/proc/%1/smaps_rollup"_qs.arg(pid)), "Pss")});
+            fieldKiB("\n" + readAll(u"/proc/%1/smaps_rollup"_s.arg(pid)), "Pss")});
     }
     return out;
 }
