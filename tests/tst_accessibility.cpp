@@ -91,7 +91,10 @@ int tabOf(TForm1 *form, QWidget *widget)
 void TestAccessibility::init()
 {
     opened.clear();
-    setShellOpenHandler([this](const QUrl &url) { opened << url; });
+    setShellOpenHandler([this](const QUrl &url) {
+        opened << url;
+        return true;
+    });
     form = new TForm1;
     form->setSiteHost(u"maker.test"_s);
     form->show();

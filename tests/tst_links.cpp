@@ -32,7 +32,10 @@ private:
 void TestLinks::init()
 {
     opened.clear();
-    setShellOpenHandler([this](const QUrl &url) { opened << url; });
+    setShellOpenHandler([this](const QUrl &url) {
+        opened << url;
+        return true;
+    });
     form = new TForm1;
     form->setSiteHost(u"maker.test"_s);
     form->show();

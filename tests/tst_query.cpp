@@ -149,7 +149,10 @@ void TestQuery::enterAfterTyping()
     QFETCH(bool, issued);
 
     QStringList opened;
-    setShellOpenHandler([&](const QUrl &url) { opened << url.toString(); });
+    setShellOpenHandler([&](const QUrl &url) {
+        opened << url.toString();
+        return true;
+    });
     form->ComboBox_Url->setFocus();
     QTest::keyClicks(form->ComboBox_Url, "x");
     QVERIFY(form->Button3->isDefault());

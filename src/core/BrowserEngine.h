@@ -3,25 +3,33 @@
 
 #pragma once
 
+#include "NavigationEnd.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
-// What the window's hidden browser needs of a web engine. The engine lives in a plugin that is
-// loaded after the window has painted, so the program itself never links it; this header is
-// all the two sides share. Plain callbacks, not signals: the plugin carries its own copy of
-// this library, and a copy's meta-objects are not the program's.
+// What the hidden browser needs of a web engine. The engine lives in a plugin that is loaded
+// when first needed, so the program itself never links it; this header is all the two sides
+// share. Plain callbacks, not signals: the plugin carries its own copy of this library, and a
+// copy's meta-objects are not the program's.
+//
+// The contract: every navigate() ends exactly once, with the NavigationEnd that says how, unless
+// stop() or a newer navigate() overtakes it first; an overtaken navigation ends never. Only the
+// navigation's own document (the address asked for or where the search host redirected it) can
+// end it as a Document. A navigation still under way when the time limit passes is stopped and
+// read as it stands if its own document is there, and otherwise ends as TimedOut.
 class BrowserEngine
 {
 public:
     struct Events
     {
-        // A navigation has ended, with or without a document of its own; bodyText() now holds
-        // what it shows. Called once for every navigate() that is not overtaken by a newer one.
-        std::function<void()> completed;
+        // The current navigation has ended. The handler may start the next one at once.
+        std::function<void(const NavigationEnd &)> ended;
         // A page asks for a window of its own; returning true refuses it.
         std::function<bool()> newWindow;
     };
@@ -32,13 +40,12 @@ public:
     virtual void setSilent(bool silent) = 0;
     // The one host (host or host:port) the main frame may load pages from.
     virtual void setSearchHost(const QString &host) = 0;
-    // Abandons any load in progress.
+    // How long a navigation may take before it is stopped (LookupResult::TimeLimit by default).
+    virtual void setTimeLimit(std::chrono::milliseconds limit) = 0;
+    // Abandons any load in progress; the navigation under way ends never.
     virtual void stop() = 0;
     // Starts loading the address and returns at once.
     virtual void navigate(const QUrl &address) = 0;
-    // The inner text of the document the last completed navigation loaded; empty when it
-    // loaded none, or its document has no body.
-    virtual QString bodyText() const = 0;
     // The address of the document the page shows.
     virtual QUrl location() const = 0;
 };
@@ -51,5 +58,5 @@ public:
     virtual std::unique_ptr<BrowserEngine> create(QObject *owner, BrowserEngine::Events events) = 0;
 };
 
-#define BrowserEngineFactory_iid "com.example.lumora.BrowserEngineFactory/1"
+#define BrowserEngineFactory_iid "com.example.lumora.BrowserEngineFactory/2"
 Q_DECLARE_INTERFACE(BrowserEngineFactory, BrowserEngineFactory_iid)

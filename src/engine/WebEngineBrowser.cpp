@@ -1,5 +1,6 @@
 #include "WebEngineBrowser.h"
 
+#include "LookupResult.h"
 #include "RequestGuard.h"
 #include "SilentPage.h"
 
@@ -18,27 +19,62 @@ Q_LOGGING_CATEGORY(lcBrowser, "lumora.browser", QtWarningMsg)
 // mark nor redefine what is read.
 static const QString MarkSeen = u"document.lumoraSeen = true; 0"_s;
 
-// Reads the document and marks it in one step, unless it is marked already, still loading, or
-// not a web page (the empty page a new page starts with).
-static QString readUnseenDocument(bool webPage)
+// Reads the document and marks it in one step, unless it is marked already, not a web page (the
+// empty page a new page starts with) or, unless `asItStands`, still loading.
+static QString readUnseenDocument(bool webPage, bool asItStands)
 {
     return uR"((function () {
         var d = document;
         if (d.lumoraSeen) return ['seen'];
         if ((location.protocol === 'http:' || location.protocol === 'https:') !== %1) return ['other'];
-        if (d.readyState !== 'complete') return ['loading'];
+        if (d.readyState !== 'complete' && !%2) return ['loading'];
         d.lumoraSeen = true;
         var b = d.body;
         return ['read', b && typeof b.innerText === 'string' ? b.innerText : ''];
-    })())"_s.arg(webPage ? u"true"_s : u"false"_s);
+    })())"_s.arg(webPage ? u"true"_s : u"false"_s, asItStands ? u"true"_s : u"false"_s);
 }
+
+static NavigationEnd::Error::Domain domainOf(QWebEngineLoadingInfo::ErrorDomain domain)
+{
+    using D = NavigationEnd::Error::Domain;
+    switch (domain) {
+    case QWebEngineLoadingInfo::NoErrorDomain:
+        return D::None;
+    case QWebEngineLoadingInfo::InternalErrorDomain:
+        return D::Internal;
+    case QWebEngineLoadingInfo::ConnectionErrorDomain:
+        return D::Connection;
+    case QWebEngineLoadingInfo::CertificateErrorDomain:
+        return D::Certificate;
+    case QWebEngineLoadingInfo::HttpErrorDomain:
+        return D::Http;
+    case QWebEngineLoadingInfo::FtpErrorDomain:
+        return D::Ftp;
+    case QWebEngineLoadingInfo::DnsErrorDomain:
+        return D::Dns;
+    case QWebEngineLoadingInfo::HttpStatusCodeDomain:
+        return D::HttpStatus;
+    }
+    return D::Internal;
+}
+
+// Chromium's number for a load that was abandoned (stopped, or replaced by another load).
+static constexpr int AbortedLoad = -3;
 
 WebEngineBrowser::WebEngineBrowser(QObject *owner, Events events)
     : QObject(owner)
     , m_events(std::move(events))
+    , m_timeLimit(LookupResult::TimeLimit)
 {
     m_watch.setSingleShot(false);
     connect(&m_watch, &QTimer::timeout, this, &WebEngineBrowser::onWatchTick);
+    m_timeLimitTimer.setSingleShot(true);
+    connect(&m_timeLimitTimer, &QTimer::timeout, this, &WebEngineBrowser::onTimeLimit);
+    m_statusWait.setSingleShot(true);
+    connect(&m_statusWait, &QTimer::timeout, this, [this] {
+        if (m_state == State::WaitingForStatus)
+            finishWithDocument(m_readText);
+    });
 
     // No storage name: an off-the-record profile, with cookies, cache and history in memory.
     // Its few remaining files go to a temporary folder that is removed on exit.
@@ -50,6 +86,9 @@ WebEngineBrowser::WebEngineBrowser(QObject *owner, Events events)
     m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     m_profile->setSpellCheckEnabled(false);
+    // A browser always says which languages its user reads, and a search site takes a request
+    // without it for a robot's. Lumora's user reads Chinese, whatever the machine's locale.
+    m_profile->setHttpAcceptLanguage(u"zh-CN,zh;q=0.9"_s);
     // Every request of every page of the profile passes the guard, whatever page made it.
     m_guard = std::make_unique<RequestGuard>();
     m_profile->setUrlRequestInterceptor(m_guard.get());
@@ -110,11 +149,18 @@ void WebEngineBrowser::setSearchHost(const QString &host)
     m_guard->setSearchHost(host);
 }
 
+void WebEngineBrowser::setTimeLimit(std::chrono::milliseconds limit)
+{
+    m_timeLimit = limit;
+}
+
 void WebEngineBrowser::stop()
 {
     ++m_navigation;
     m_state = State::Idle;
     m_watch.stop();
+    m_timeLimitTimer.stop();
+    m_statusWait.stop();
     m_page->triggerAction(QWebEnginePage::Stop);
 }
 
@@ -123,18 +169,24 @@ void WebEngineBrowser::navigate(const QUrl &address)
     const quint64 navigation = ++m_navigation;
     // A renderer keeps much of the memory a very large page took until it goes. After such a
     // page the next navigation gets a new page, and with it a new renderer.
-    if (m_bodyText.size() > LargeTextUnits) {
-        qCDebug(lcBrowser) << "a new page after" << m_bodyText.size() << "code units of text";
+    if (m_lastTextSize > LargeTextUnits) {
+        qCDebug(lcBrowser) << "a new page after" << m_lastTextSize << "code units of text";
         renewPage();
     }
-    m_bodyText.clear();
+    m_lastTextSize = 0;
     m_state = State::Loading;
     m_address = address;
     m_chain = {address};
+    m_endReported = false;
+    m_httpStatus = 0;
+    m_error = {};
+    m_errorAddress.clear();
     m_failedEnd = false;
+    m_readText.clear();
     m_lookAgain = false;
     m_pageAnswered = false;
     m_askedPage = m_pageHasRenderer;
+    m_statusWait.stop();
     m_sinceNavigate.start();
     m_sinceActivity.start();
     qCDebug(lcBrowser) << "navigate" << address;
@@ -152,6 +204,7 @@ void WebEngineBrowser::navigate(const QUrl &address)
     }
     m_page->load(address);
     m_watch.start(WatchFastMs);
+    m_timeLimitTimer.start(m_timeLimit);
 }
 
 QUrl WebEngineBrowser::location() const
@@ -168,18 +221,36 @@ void WebEngineBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
     noteEngineActivity();
     m_pageHasRenderer = true;
-    qCDebug(lcBrowser) << info.status() << info.url() << info.errorCode() << "while" << int(m_state);
-    if (m_state == State::Idle || info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+    qCDebug(lcBrowser) << info.status() << info.url() << info.errorDomain() << info.errorCode() << "while"
+                       << int(m_state);
+    const bool loading = m_state == State::Loading || m_state == State::WaitingForStatus;
+    if (!loading || info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
         return;
-    // An end that failed at an address of this navigation may be its end without a document.
     // An end elsewhere is an abandoned load's: it says nothing about this navigation.
-    if (info.status() != QWebEngineLoadingInfo::LoadSucceededStatus && m_chain.contains(info.url()))
-        m_failedEnd = true;
+    if (m_chain.contains(info.url())) {
+        m_endReported = true;
+        if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+            m_httpStatus = info.errorCode();
+        } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
+            info.errorCode() != AbortedLoad) {
+            // No complete document will come for it now.
+            m_failedEnd = true;
+            m_error = {domainOf(info.errorDomain()), info.errorCode()};
+            m_errorAddress = info.url();
+        }
+    }
+    if (m_state == State::WaitingForStatus) {
+        if (m_endReported)
+            finishWithDocument(m_readText);
+        return;
+    }
     lookAtDocument();
 }
 
 void WebEngineBrowser::lookAtDocument()
 {
+    if (m_state != State::Loading)
+        return;
     if (m_lookPending) {
         m_lookAgain = true; // the answer under way may predate what prompted this look
         return;
@@ -189,7 +260,7 @@ void WebEngineBrowser::lookAtDocument()
     const quint64 navigation = m_navigation;
     const quint64 look = ++m_lookSerial;
     QPointer<WebEngineBrowser> self(this);
-    m_page->runJavaScript(readUnseenDocument(m_address.scheme() != u"about"),
+    m_page->runJavaScript(readUnseenDocument(m_address.scheme() != u"about", m_failedEnd),
         QWebEngineScript::ApplicationWorld, [self, navigation, look](const QVariant &result) {
             if (!self || look != self->m_lookSerial)
                 return;
@@ -200,53 +271,124 @@ void WebEngineBrowser::lookAtDocument()
 
 void WebEngineBrowser::onDocument(quint64 navigation, const QVariant &result)
 {
-    if (navigation != m_navigation || m_state == State::Idle)
+    if (navigation != m_navigation || m_state != State::Loading)
         return;
     m_pageAnswered = true;
     const QVariantList answer = result.toList();
     const QString kind = answer.value(0).toString();
     if (kind == u"read") {
-        m_state = State::Read;
-        m_watch.stop();
-        finish(answer.value(1).toString());
+        onDocumentRead(answer.value(1).toString());
         return;
     }
-    if (m_state == State::Loading && m_failedEnd) {
+    if (m_failedEnd) {
         qCDebug(lcBrowser) << "ended without a document:" << m_address;
-        m_state = State::EndedWithoutDocument;
-        m_watch.start(WatchSlowMs);
-        finish(QString());
+        finishWithoutDocument(NavigationEnd::Kind::Failed);
         return;
     }
     if (m_lookAgain)
         lookAtDocument();
 }
 
-void WebEngineBrowser::finish(const QString &text)
+void WebEngineBrowser::onDocumentRead(const QString &text)
 {
-    m_bodyText = text;
-    qCDebug(lcBrowser) << "complete," << text.size() << "code units of text";
+    // The load report carries the document's HTTP status; when the document was complete
+    // before the report came, the report is waited for a moment.
+    if (m_endReported || m_failedEnd) {
+        finishWithDocument(text);
+        return;
+    }
+    m_state = State::WaitingForStatus;
+    m_readText = text;
+    m_statusWait.start(StatusWaitMs);
+}
+
+void WebEngineBrowser::onTimeLimit()
+{
+    if (m_state == State::WaitingForStatus) {
+        finishWithDocument(m_readText);
+        return;
+    }
+    if (m_state != State::Loading)
+        return;
+    qCDebug(lcBrowser) << "time limit reached:" << m_address;
+    m_state = State::Expiring;
+    m_watch.stop();
+    m_page->triggerAction(QWebEnginePage::Stop);
+    // The navigation's own document, if the page shows it, is read as it stands: a page whose
+    // reading is on screen while a picture or a tracker never finishes still gives it.
+    const quint64 navigation = m_navigation;
+    ++m_lookSerial; // a look still under way no longer counts
+    m_lookPending = false;
+    QPointer<WebEngineBrowser> self(this);
+    m_page->runJavaScript(readUnseenDocument(m_address.scheme() != u"about", true),
+        QWebEngineScript::ApplicationWorld, [self, navigation](const QVariant &result) {
+            if (!self || navigation != self->m_navigation || self->m_state != State::Expiring)
+                return;
+            const QVariantList answer = result.toList();
+            if (answer.value(0).toString() == u"read")
+                self->finishWithDocument(answer.value(1).toString(), true);
+            else
+                self->finishWithoutDocument(NavigationEnd::Kind::TimedOut);
+        });
+    // A renderer that does not answer has no document to give.
+    QTimer::singleShot(ExpiryReadMs, this, [self, navigation] {
+        if (self && navigation == self->m_navigation && self->m_state == State::Expiring)
+            self->finishWithoutDocument(NavigationEnd::Kind::TimedOut);
+    });
+}
+
+void WebEngineBrowser::finishWithDocument(const QString &text, bool timedOut)
+{
+    NavigationEnd end;
+    end.kind = NavigationEnd::Kind::Document;
+    end.bodyText = text;
+    end.httpStatus = m_httpStatus;
+    end.timedOut = timedOut;
+    end.error = m_error;
+    end.address = m_page->url();
+    m_lastTextSize = text.size();
+    finish(std::move(end));
+}
+
+void WebEngineBrowser::finishWithoutDocument(NavigationEnd::Kind kind)
+{
+    NavigationEnd end;
+    end.kind = kind;
+    end.httpStatus = m_httpStatus;
+    end.error = m_error;
+    end.address = m_errorAddress.isEmpty() ? m_chain.constLast() : m_errorAddress;
+    finish(std::move(end));
+}
+
+void WebEngineBrowser::finish(NavigationEnd end)
+{
+    m_state = State::Ended;
+    m_watch.stop();
+    m_timeLimitTimer.stop();
+    m_statusWait.stop();
+    m_readText.clear();
+    qCDebug(lcBrowser) << "ended:" << int(end.kind) << end.bodyText.size() << "code units of text, status"
+                       << end.httpStatus << "error" << end.error.code;
     // The handler may start the next navigation at once; nothing of this one is used after it.
-    if (m_events.completed)
-        m_events.completed();
+    if (m_events.ended)
+        m_events.ended(end);
 }
 
 void WebEngineBrowser::onWatchTick()
 {
-    if (m_state == State::Loading) {
-        if (m_askedPage && !m_pageAnswered && m_sinceNavigate.elapsed() >= HungPageMs) {
-            replaceHungPage();
-            return;
-        }
-        // The engine has gone quiet without reporting an end for this navigation.
-        if (!m_page->isLoading() && m_sinceActivity.elapsed() >= QuietEndMs)
-            m_failedEnd = true;
-        if (m_sinceNavigate.elapsed() >= FastWatchPeriodMs && m_watch.interval() != WatchSlowMs)
-            m_watch.setInterval(WatchSlowMs);
-    } else if (m_state == State::EndedWithoutDocument && m_sinceNavigate.elapsed() >= LateDocumentMs) {
+    if (m_state != State::Loading) {
         m_watch.stop();
         return;
     }
+    if (m_askedPage && !m_pageAnswered && m_sinceNavigate.elapsed() >= HungPageMs) {
+        replaceHungPage();
+        return;
+    }
+    // The engine has gone quiet without reporting an end for this navigation.
+    if (!m_page->isLoading() && m_sinceActivity.elapsed() >= QuietEndMs)
+        m_failedEnd = true;
+    if (m_sinceNavigate.elapsed() >= FastWatchPeriodMs && m_watch.interval() != WatchSlowMs)
+        m_watch.setInterval(WatchSlowMs);
     lookAtDocument();
 }
 

@@ -24,7 +24,8 @@ class SilentPage;
 // So the reports only prompt a look at the document itself. Each document the browser has
 // read, and the document that was there when a navigation began, is marked as seen (in the
 // program's own script world, out of the page's reach); an unseen, fully loaded document is
-// the navigation's. A navigation that ends without one reads as empty text.
+// the navigation's. The reports still say how a load went: its HTTP status, or the network
+// error that ended it without a document.
 class WebEngineBrowser : public QObject, public BrowserEngine
 {
     Q_OBJECT
@@ -35,17 +36,18 @@ public:
 
     void setSilent(bool silent) override;
     void setSearchHost(const QString &host) override;
+    void setTimeLimit(std::chrono::milliseconds limit) override;
     void stop() override;
     void navigate(const QUrl &address) override;
-    QString bodyText() const override { return m_bodyText; }
     QUrl location() const override;
 
 private:
     enum class State {
-        Idle, // nothing asked of the page
-        Loading, // a navigation is under way and has not ended yet
-        EndedWithoutDocument, // reported as empty text; a document that still comes is read
-        Read, // the navigation's document has been read and reported
+        Idle, // nothing asked of the page, or the navigation was stopped
+        Loading, // a navigation is under way
+        WaitingForStatus, // its document has been read; its load report, with the status, is due
+        Expiring, // the time limit has passed: the document is read as it stands, if it is there
+        Ended, // the navigation's end has been reported
     };
 
     void createPage();
@@ -53,10 +55,15 @@ private:
     void renewPage();
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void noteEngineActivity();
-    // Asks the renderer for the document: read and mark it if it is unseen and fully loaded.
+    // Asks the renderer for the document: read and mark it if it is unseen and fully loaded
+    // (or, once the load has failed, however far it got).
     void lookAtDocument();
     void onDocument(quint64 navigation, const QVariant &result);
-    void finish(const QString &text);
+    void onDocumentRead(const QString &text);
+    void onTimeLimit();
+    void finish(NavigationEnd end);
+    void finishWithDocument(const QString &text, bool timedOut = false);
+    void finishWithoutDocument(NavigationEnd::Kind kind);
     void onWatchTick();
     void replaceHungPage();
 
@@ -67,6 +74,7 @@ private:
     std::unique_ptr<SilentPage> m_page;
     bool m_silent = false;
     QString m_searchHost;
+    std::chrono::milliseconds m_timeLimit;
 
     State m_state = State::Idle;
     // Numbers the navigations; an answer about an older one is dropped.
@@ -74,9 +82,19 @@ private:
     QUrl m_address;
     // Where the current navigation has been redirected to, the address first.
     QList<QUrl> m_chain;
-    QString m_bodyText;
-    // An end at one of this navigation's addresses that did not succeed has been reported.
+    // The size of the text the last navigation read.
+    qsizetype m_lastTextSize = 0;
+    // What the load reports said about this navigation's addresses: whether one has ended, the
+    // HTTP status, and the error of a load that ended without succeeding.
+    bool m_endReported = false;
+    int m_httpStatus = 0;
+    NavigationEnd::Error m_error;
+    QUrl m_errorAddress;
+    // The navigation cannot end with a complete document any more: its load failed, or the
+    // engine went quiet without reporting it.
     bool m_failedEnd = false;
+    // The document's text, read before its load report came.
+    QString m_readText;
     // A look at the document is under way; another one is wanted after it.
     bool m_lookPending = false;
     bool m_lookAgain = false;
@@ -89,6 +107,8 @@ private:
     QElapsedTimer m_sinceNavigate;
     QElapsedTimer m_sinceActivity;
     QTimer m_watch;
+    QTimer m_timeLimitTimer;
+    QTimer m_statusWait;
 
     static constexpr int WatchFastMs = 100;
     static constexpr int WatchSlowMs = 500;
@@ -98,8 +118,11 @@ private:
     // How long the engine may stay quiet, not loading, before a navigation it never reported
     // counts as ended.
     static constexpr int QuietEndMs = 1000;
+    // A document can be complete a moment before the engine reports its load, which carries
+    // the HTTP status; a report that never comes is not waited for longer than this.
+    static constexpr int StatusWaitMs = 300;
+    // How long a page may take to give up its document once the time limit has passed.
+    static constexpr int ExpiryReadMs = 1000;
     // Text longer than this (about 2 MB) means a page large enough to give the renderer up for.
     static constexpr qsizetype LargeTextUnits = 1'000'000;
-    // How long a navigation that ended without a document is still watched for a late one.
-    static constexpr int LateDocumentMs = 30000;
 };

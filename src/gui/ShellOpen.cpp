@@ -5,21 +5,18 @@
 
 #include <QDesktopServices>
 
-static std::function<void(const QUrl &)> &handler()
+static std::function<bool(const QUrl &)> &handler()
 {
-    static std::function<void(const QUrl &)> h;
+    static std::function<bool(const QUrl &)> h;
     return h;
 }
 
-void ShellOpen(const QUrl &address)
+bool ShellOpen(const QUrl &address)
 {
-    if (handler())
-        handler()(address);
-    else
-        QDesktopServices::openUrl(address);
+    return handler() ? handler()(address) : QDesktopServices::openUrl(address);
 }
 
-void setShellOpenHandler(std::function<void(const QUrl &)> h)
+void setShellOpenHandler(std::function<bool(const QUrl &)> h)
 {
     handler() = std::move(h);
 }

@@ -3,16 +3,17 @@
 
 #include "Unit1.h"
 
-#include "AirQualityPassage.h"
 #include "Application.h"
 #include "CityName.h"
 #include "LightStyle.h"
 #include "LinkAddresses.h"
 #include "LumoraConfig.h"
 #include "ProgramIcon.h"
+#include "ReadingTint.h"
 #include "ResultLines.h"
 #include "ShellOpen.h"
 
+#include <QAccessible>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -37,12 +38,15 @@ TForm1::TForm1(QWidget *parent)
     setSearchHost(QString::fromUtf16(LumoraConfig::SearchHost));
     setSiteHost(QString::fromUtf16(LumoraConfig::SiteHost));
 
-    // The status bar's one panel; nothing is ever written to it.
+    // The status bar's one panel. The outcome of the last lookup is shown over it.
     auto *panel = new QLabel(StatusBar1);
     panel->setFixedWidth(50);
     panel->setFrameShape(QFrame::NoFrame);
     StatusBar1->addWidget(panel);
     Memo1->setFont(designFont(16));
+    m_resultsDescription = Memo1->accessibleDescription();
+    // Edits of the user's may take a reading's lines away, and its tint with them.
+    connect(Memo1->document(), &QTextDocument::contentsChanged, this, &TForm1::updateReadingMarks);
     // Screen readers also reach the edit field inside the city box; it carries the box's name.
     ComboBox_Url->lineEdit()->setAccessibleName(ComboBox_Url->accessibleName());
 
@@ -153,12 +157,19 @@ void TForm1::Button1Click(QObject *)
 
 void TForm1::Button2Click(QObject *)
 {
-    ShellOpen(LinkAddresses::update(m_siteHost, ProductCode, Edit_SoftVer->text()));
+    openLink(LinkAddresses::update(m_siteHost, ProductCode, Edit_SoftVer->text()));
 }
 
 void TForm1::Image2Click(QObject *)
 {
-    ShellOpen(LinkAddresses::advertisement(m_siteHost));
+    openLink(LinkAddresses::advertisement(m_siteHost));
+}
+
+void TForm1::openLink(const QUrl &address)
+{
+    // Without a browser to take it, the user gets the address to open by hand.
+    if (!ShellOpen(address))
+        showStatus(u"没有浏览器能打开这个地址，请手动打开：%1"_s.arg(address.toString()));
 }
 
 void TForm1::Button3Click(QObject *)
@@ -171,27 +182,95 @@ void TForm1::Button3Click(QObject *)
         box.exec();
         return;
     }
-    Memo1->clear();
+    clearResults();
     WebBrowser1->Stop();
-    m_lookupCity = city;
-    setLookupUnderWay(true);
+    startLookup(city);
     WebBrowser1->Navigate(LinkAddresses::search(m_searchHost, city));
     if (!WebBrowser1->isBusy())
-        setLookupUnderWay(false); // the browser could not start it
+        endLookup({}); // the browser could not start it, and has said why
 }
 
-void TForm1::setLookupUnderWay(bool underWay)
+void TForm1::startLookup(const QString &city)
 {
     // The results area shows that a lookup is loading; the window stays usable meanwhile.
-    if (underWay)
-        Memo1->viewport()->setCursor(Qt::BusyCursor);
+    m_lookupCity = city;
+    m_lookupState = LookupState::Loading;
+    Memo1->viewport()->setCursor(Qt::BusyCursor);
+    showStatus(LookupResult::loadingMessage(city));
+}
+
+void TForm1::endLookup(const QString &outcome)
+{
+    m_lookupState = LookupState::Idle;
+    Memo1->viewport()->unsetCursor();
+    showStatus(outcome);
+}
+
+void TForm1::showStatus(const QString &text)
+{
+    if (text.isEmpty())
+        StatusBar1->clearMessage();
     else
-        Memo1->viewport()->unsetCursor();
+        StatusBar1->showMessage(text);
+    // Screen readers read the outcome as the status bar's name; setting it tells them it changed.
+    StatusBar1->setAccessibleName(text.isEmpty() ? u"状态栏"_s : text);
 }
 
 void TForm1::Button4Click(QObject *)
 {
+    clearResults();
+    // The last outcome goes with the results; a lookup still loading keeps saying so.
+    if (m_lookupState == LookupState::Idle)
+        showStatus({});
+}
+
+void TForm1::clearResults()
+{
+    m_readingMarks.clear();
     Memo1->clear();
+    updateReadingMarks();
+}
+
+void TForm1::appendReading(const LookupResult &result)
+{
+    Memo1->appendPlainText(result.line);
+    if (!result.level)
+        return;
+    // The reading is the document's last lines: one more than the line breaks it holds.
+    QTextBlock first = Memo1->document()->lastBlock();
+    for (qsizetype breaks = result.line.count(u'\n'); breaks > 0 && first.previous().isValid(); --breaks)
+        first = first.previous();
+    QTextCursor lines(Memo1->document());
+    lines.setPosition(first.position());
+    lines.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    m_readingMarks.append({lines, result});
+    updateReadingMarks();
+}
+
+void TForm1::updateReadingMarks()
+{
+    // A reading whose lines were deleted has no lines left to tint.
+    m_readingMarks.removeIf([](const ReadingMark &mark) { return !mark.lines.hasSelection(); });
+    QList<QTextEdit::ExtraSelection> tints;
+    QStringList levels;
+    for (const ReadingMark &mark : std::as_const(m_readingMarks)) {
+        QTextEdit::ExtraSelection tint;
+        tint.cursor = mark.lines;
+        tint.format.setBackground(readingTint(*mark.result.level));
+        tint.format.setProperty(QTextFormat::FullWidthSelection, true);
+        tints.append(tint);
+        levels.append(u"%1：%2，%3"_s.arg(mark.result.city)
+                          .arg(*mark.result.index)
+                          .arg(LookupResult::levelWords(*mark.result.level)));
+    }
+    // The tint is drawn behind the text, not part of it: the text, what is copied and the
+    // duplicate check see the reading as it is.
+    Memo1->setExtraSelections(tints);
+    // A tint says nothing to someone who cannot see it: the level is in the description too.
+    const QString description =
+        levels.isEmpty() ? m_resultsDescription : m_resultsDescription + u"。"_s + levels.join(u"；"_s);
+    if (Memo1->accessibleDescription() != description)
+        Memo1->setAccessibleDescription(description);
 }
 
 void TForm1::ComboBox_UrlDblClick(QObject *)
@@ -217,15 +296,17 @@ void TForm1::WebBrowser1StatusTextChange(QObject *, const QString &Text)
 {
     if (Text != WebBrowser::CompleteStatus)
         return;
-    setLookupUnderWay(false);
-    const QString passage = AirQualityPassage::cut(WebBrowser1->bodyText());
-    if (passage.isEmpty())
-        return;
     // The line names the city the reading was searched for, whatever the box shows by now.
-    const QString line = ResultLines::normalizedBreaks(QString(m_lookupCity + passage));
-    if (ResultLines::holds(memoLines(), line))
+    const LookupResult result =
+        LookupResult::evaluate(m_lookupCity, WebBrowser1->navigationEnd(), WebBrowser1->timeLimit());
+    // The lookup's own navigation ends it; the empty page the browser is parked on says nothing.
+    if (m_lookupState == LookupState::Loading)
+        endLookup(result.message);
+    if (result.line.isEmpty())
         return;
-    Memo1->appendPlainText(line);
+    if (ResultLines::holds(memoLines(), result.line))
+        return;
+    appendReading(result);
     WebBrowser1->Stop();
     WebBrowser1->Navigate(QUrl(u"about:blank"_s));
 }

@@ -5,7 +5,11 @@
 
 #include "ui_Unit1.h"
 
+#include "LookupResult.h"
+
+#include <QList>
 #include <QString>
+#include <QTextCursor>
 #include <QWidget>
 
 // Texts of the unit, filled when the window is created.
@@ -44,14 +48,34 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    enum class LookupState {
+        Idle, // no lookup under way: the status bar shows the last one's outcome, if any
+        Loading, // a lookup waits for its page
+    };
+    // A reading in the results area with a number: its lines are tinted in its level's colour.
+    struct ReadingMark
+    {
+        QTextCursor lines; // spans the reading's lines, and follows them through edits
+        LookupResult result;
+    };
+
     QStringList memoLines() const;
-    void setLookupUnderWay(bool underWay);
+    void startLookup(const QString &city);
+    void endLookup(const QString &outcome);
+    void showStatus(const QString &text);
+    void clearResults();
+    void appendReading(const LookupResult &result);
+    void updateReadingMarks();
+    void openLink(const QUrl &address);
     void centerOnScreen();
 
     QString m_searchHost;
     QString m_siteHost;
     // The city the current lookup searched for: its line is named after it.
     QString m_lookupCity;
+    LookupState m_lookupState = LookupState::Idle;
+    QList<ReadingMark> m_readingMarks;
+    QString m_resultsDescription;
     bool m_engineStarted = false;
     int m_aboutLabelWidth = 0;
 };

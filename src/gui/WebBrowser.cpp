@@ -6,9 +6,11 @@
 #include "Application.h"
 #include "BrowserEngine.h"
 #include "EngineLoader.h"
+#include "LookupResult.h"
 
 WebBrowser::WebBrowser(QWidget *parent)
     : QWidget(parent)
+    , m_timeLimit(LookupResult::TimeLimit)
 {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -23,7 +25,8 @@ BrowserEngine *WebBrowser::engine(QString *error)
     if (!factory)
         return nullptr;
     BrowserEngine::Events events;
-    events.completed = [this] {
+    events.ended = [this](const NavigationEnd &end) {
+        m_lastEnd = end;
         m_busy = false;
         emit StatusTextChange(this, CompleteStatus.toString());
     };
@@ -35,6 +38,7 @@ BrowserEngine *WebBrowser::engine(QString *error)
     m_engine = factory->create(this, std::move(events));
     m_engine->setSilent(m_silent);
     m_engine->setSearchHost(m_searchHost);
+    m_engine->setTimeLimit(m_timeLimit);
     return m_engine.get();
 }
 
@@ -57,6 +61,13 @@ void WebBrowser::setSearchHost(const QString &host)
         m_engine->setSearchHost(host);
 }
 
+void WebBrowser::setTimeLimit(std::chrono::milliseconds limit)
+{
+    m_timeLimit = limit;
+    if (m_engine)
+        m_engine->setTimeLimit(limit);
+}
+
 void WebBrowser::Stop()
 {
     m_busy = false;
@@ -74,11 +85,6 @@ void WebBrowser::Navigate(const QUrl &address)
     }
     m_busy = true;
     e->navigate(address);
-}
-
-QString WebBrowser::bodyText() const
-{
-    return m_engine ? m_engine->bodyText() : QString();
 }
 
 QUrl WebBrowser::LocationURL() const

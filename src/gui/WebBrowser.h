@@ -3,17 +3,21 @@
 
 #pragma once
 
+#include "NavigationEnd.h"
+
 #include <QString>
 #include <QUrl>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 
 class BrowserEngine;
 
 // The hidden browser the lookup runs in, behind the small interface the window needs: Silent,
 // Stop, Navigate, the body text of the loaded page, a status text that becomes "完成" at the
-// end of every page load, and a new-window event that can be cancelled.
+// end of every page load, and a new-window event that can be cancelled. Each "完成" answers one
+// Navigate; navigationEnd() says how that navigation ended (see BrowserEngine).
 //
 // The widget itself only holds the place in the window. The engine comes from a plugin that is
 // loaded after the window's first paint (warmUp()), or at the first Navigate if that comes
@@ -32,6 +36,9 @@ public:
     void setSilent(bool silent);
     // The one host the hidden page may show pages from.
     void setSearchHost(const QString &host);
+    // How long a navigation may take before it is stopped.
+    std::chrono::milliseconds timeLimit() const { return m_timeLimit; }
+    void setTimeLimit(std::chrono::milliseconds limit);
 
     // Abandons any load in progress.
     void Stop();
@@ -41,7 +48,9 @@ public:
 
     // The inner text of the body of the document the last completed load brought; empty when
     // that load brought no document, or one without a body.
-    QString bodyText() const;
+    QString bodyText() const { return m_lastEnd.bodyText; }
+    // How the last completed navigation ended.
+    const NavigationEnd &navigationEnd() const { return m_lastEnd; }
     // The address of the current document.
     QUrl LocationURL() const;
     // Whether a load is under way (from Navigate until its completion is reported).
@@ -61,4 +70,6 @@ private:
     bool m_silent = false;
     bool m_busy = false;
     QString m_searchHost;
+    std::chrono::milliseconds m_timeLimit;
+    NavigationEnd m_lastEnd;
 };

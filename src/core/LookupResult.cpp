@@ -1,0 +1,139 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
+#include "LookupResult.h"
+
+#include "AirQualityPassage.h"
+#include "ResultLines.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Chromium's net error numbers (net/base/net_error_list.h) that the user can tell apart.
+namespace NetError {
+constexpr int TimedOut = -7;
+constexpr int ConnectionClosed = -100;
+constexpr int ConnectionReset = -101;
+constexpr int ConnectionRefused = -102;
+constexpr int ConnectionAborted = -103;
+constexpr int ConnectionFailed = -104;
+constexpr int NameNotResolved = -105;
+constexpr int InternetDisconnected = -106;
+constexpr int AddressUnreachable = -109;
+constexpr int ConnectionTimedOut = -118;
+constexpr int NameResolutionFailed = -137;
+constexpr int FirstCertificateError = -299; // -200 to -299: certificate errors
+constexpr int LastCertificateError = -200;
+constexpr int EmptyResponse = -324;
+} // namespace NetError
+
+QString hostOf(const QUrl &address)
+{
+    return address.port() < 0 ? address.host() : u"%1:%2"_s.arg(address.host()).arg(address.port());
+}
+
+} // namespace
+
+QString LookupResult::levelWords(const AirQualityLevel::Level &level)
+{
+    return u"%1级 %2"_s.arg(level.grade).arg(level.name);
+}
+
+QString LookupResult::loadingMessage(QStringView city)
+{
+    return u"正在查询%1…"_s.arg(city);
+}
+
+QString LookupResult::outcomeWord(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Reading:
+        return u"reading"_s;
+    case Outcome::NoReading:
+        return u"no-reading"_s;
+    case Outcome::HttpError:
+        return u"http-error"_s;
+    case Outcome::Unreachable:
+        return u"unreachable"_s;
+    case Outcome::TimedOut:
+        return u"timeout"_s;
+    }
+    return {};
+}
+
+QString LookupResult::unreachableMessage(const NavigationEnd::Error &error, const QString &host)
+{
+    using Domain = NavigationEnd::Error::Domain;
+    const int code = error.code;
+    if (error.domain == Domain::Certificate ||
+        (code >= NetError::FirstCertificateError && code <= NetError::LastCertificateError))
+        return u"搜索网站 %1 的证书有问题，已停止连接。"_s.arg(host);
+    switch (code) {
+    case NetError::NameNotResolved:
+    case NetError::NameResolutionFailed:
+        return u"找不到搜索网站 %1（域名无法解析）。"_s.arg(host);
+    case NetError::ConnectionRefused:
+        return u"搜索网站 %1 拒绝了连接。"_s.arg(host);
+    case NetError::ConnectionClosed:
+    case NetError::ConnectionReset:
+    case NetError::ConnectionAborted:
+    case NetError::EmptyResponse:
+        return u"与搜索网站 %1 的连接中断了。"_s.arg(host);
+    case NetError::TimedOut:
+    case NetError::ConnectionTimedOut:
+        return u"连接搜索网站 %1 超时。"_s.arg(host);
+    case NetError::InternetDisconnected:
+    case NetError::AddressUnreachable:
+    case NetError::ConnectionFailed:
+        return u"无法连接搜索网站 %1，请检查网络。"_s.arg(host);
+    case 0:
+        return u"搜索网站 %1 没有返回页面。"_s.arg(host);
+    default:
+        return u"无法打开搜索网站 %1 的页面（错误 %2）。"_s.arg(host).arg(code);
+    }
+}
+
+LookupResult LookupResult::evaluate(
+    const QString &city, const NavigationEnd &end, std::chrono::milliseconds timeLimit)
+{
+    LookupResult result;
+    result.city = city;
+    const QString passage =
+        end.kind == NavigationEnd::Kind::Document ? AirQualityPassage::cut(end.bodyText) : QString();
+    if (!passage.isEmpty()) {
+        result.outcome = Outcome::Reading;
+        result.line = ResultLines::normalizedBreaks(QString(city + passage));
+        result.index = AirQualityLevel::indexIn(passage);
+        if (result.index) {
+            result.level = &AirQualityLevel::forIndex(*result.index);
+            result.message = u"%1：%2，%3。%4。"_s.arg(city)
+                                 .arg(*result.index)
+                                 .arg(levelWords(*result.level))
+                                 .arg(result.level->advice);
+        } else {
+            result.message = u"%1：已查到。"_s.arg(city);
+        }
+        return result;
+    }
+
+    const bool httpError = end.httpStatus >= 400 ||
+        (end.error.domain == NavigationEnd::Error::Domain::HttpStatus && end.error.code >= 400);
+    if (end.kind == NavigationEnd::Kind::TimedOut || end.timedOut) {
+        result.outcome = Outcome::TimedOut;
+        const auto seconds = (timeLimit.count() + 500) / 1000;
+        result.message = u"查询超时（%1 秒）。"_s.arg(seconds);
+    } else if (httpError) {
+        result.outcome = Outcome::HttpError;
+        result.message =
+            u"搜索网站返回错误 %1。"_s.arg(end.httpStatus >= 400 ? end.httpStatus : end.error.code);
+    } else if (end.kind == NavigationEnd::Kind::Failed ||
+        end.error.domain != NavigationEnd::Error::Domain::None) {
+        result.outcome = Outcome::Unreachable;
+        result.message = unreachableMessage(end.error, hostOf(end.address));
+    } else {
+        result.outcome = Outcome::NoReading;
+        result.message = u"没有在搜索结果中找到%1的空气质量指数。"_s.arg(city);
+    }
+    return result;
+}
