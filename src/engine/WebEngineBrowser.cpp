@@ -70,6 +70,8 @@ WebEngineBrowser::WebEngineBrowser(QObject *owner, Events events)
     connect(&m_watch, &QTimer::timeout, this, &WebEngineBrowser::onWatchTick);
     m_timeLimitTimer.setSingleShot(true);
     connect(&m_timeLimitTimer, &QTimer::timeout, this, &WebEngineBrowser::onTimeLimit);
+    m_loadDeferral.setSingleShot(true);
+    connect(&m_loadDeferral, &QTimer::timeout, this, &WebEngineBrowser::startDeferredLoad);
     m_statusWait.setSingleShot(true);
     connect(&m_statusWait, &QTimer::timeout, this, [this] {
         if (m_state == State::WaitingForStatus)
@@ -161,6 +163,8 @@ void WebEngineBrowser::stop()
     m_watch.stop();
     m_timeLimitTimer.stop();
     m_statusWait.stop();
+    m_loadDeferred = false;
+    m_loadDeferral.stop();
     m_page->triggerAction(QWebEnginePage::Stop);
 }
 
@@ -202,9 +206,28 @@ void WebEngineBrowser::navigate(const QUrl &address)
                     self->m_pageAnswered = true;
             });
     }
-    m_page->load(address);
     m_watch.start(WatchFastMs);
     m_timeLimitTimer.start(m_timeLimit);
+    // The engine folds a load that starts while another is still ending into that one's
+    // reports: the new load's status or error would never be told. So a load still under way
+    // is let end first; the engine reports that at once when asked to stop.
+    if (m_page->isLoading()) {
+        m_page->triggerAction(QWebEnginePage::Stop);
+        m_loadDeferred = true;
+        m_loadDeferral.start(LoadDeferralMs);
+        return;
+    }
+    m_page->load(address);
+}
+
+void WebEngineBrowser::startDeferredLoad()
+{
+    if (!m_loadDeferred)
+        return;
+    m_loadDeferred = false;
+    m_loadDeferral.stop();
+    m_sinceActivity.start();
+    m_page->load(m_address);
 }
 
 QUrl WebEngineBrowser::location() const
@@ -226,6 +249,12 @@ void WebEngineBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
     const bool loading = m_state == State::Loading || m_state == State::WaitingForStatus;
     if (!loading || info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
         return;
+    if (m_loadDeferred) {
+        // The end of the load before this navigation's: now its own can start. Not from
+        // within the engine's report, though.
+        QTimer::singleShot(0, this, &WebEngineBrowser::startDeferredLoad);
+        return;
+    }
     // An end elsewhere is an abandoned load's: it says nothing about this navigation.
     if (m_chain.contains(info.url())) {
         m_endReported = true;
@@ -249,7 +278,7 @@ void WebEngineBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
 
 void WebEngineBrowser::lookAtDocument()
 {
-    if (m_state != State::Loading)
+    if (m_state != State::Loading || m_loadDeferred)
         return;
     if (m_lookPending) {
         m_lookAgain = true; // the answer under way may predate what prompted this look

@@ -53,6 +53,7 @@ private:
     void createPage();
     // A new page, and with it a new renderer, in place of the current one.
     void renewPage();
+    void startDeferredLoad();
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void noteEngineActivity();
     // Asks the renderer for the document: read and mark it if it is unseen and fully loaded
@@ -109,6 +110,9 @@ private:
     QTimer m_watch;
     QTimer m_timeLimitTimer;
     QTimer m_statusWait;
+    // The navigation's load waits for the end of the one before it.
+    bool m_loadDeferred = false;
+    QTimer m_loadDeferral;
 
     static constexpr int WatchFastMs = 100;
     static constexpr int WatchSlowMs = 500;
@@ -121,6 +125,8 @@ private:
     // A document can be complete a moment before the engine reports its load, which carries
     // the HTTP status; a report that never comes is not waited for longer than this.
     static constexpr int StatusWaitMs = 300;
+    // How long a load that was told to stop may take to say it has ended.
+    static constexpr int LoadDeferralMs = 300;
     // How long a page may take to give up its document once the time limit has passed.
     static constexpr int ExpiryReadMs = 1000;
     // Text longer than this (about 2 MB) means a page large enough to give the renderer up for.

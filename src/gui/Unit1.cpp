@@ -254,11 +254,26 @@ void TForm1::updateReadingMarks()
     QList<QTextEdit::ExtraSelection> tints;
     QStringList levels;
     for (const ReadingMark &mark : std::as_const(m_readingMarks)) {
+        // A full-width tint without a selection covers the one screen line its cursor is on,
+        // from edge to edge; a reading that wraps gets one for each of its screen lines.
         QTextEdit::ExtraSelection tint;
-        tint.cursor = mark.lines;
         tint.format.setBackground(readingTint(*mark.result.level));
         tint.format.setProperty(QTextFormat::FullWidthSelection, true);
-        tints.append(tint);
+        const QTextDocument *document = Memo1->document();
+        const QTextBlock last = document->findBlock(mark.lines.selectionEnd());
+        for (QTextBlock block = document->findBlock(mark.lines.selectionStart()); block.isValid();
+             block = block.next()) {
+            const QTextLayout *layout = block.layout();
+            const int lines = layout ? qMax(layout->lineCount(), 1) : 1;
+            for (int i = 0; i < lines; ++i) {
+                tint.cursor = QTextCursor(block);
+                if (layout && i < layout->lineCount())
+                    tint.cursor.setPosition(block.position() + layout->lineAt(i).textStart());
+                tints.append(tint);
+            }
+            if (block == last)
+                break;
+        }
         levels.append(u"%1：%2，%3"_s.arg(mark.result.city)
                           .arg(*mark.result.index)
                           .arg(LookupResult::levelWords(*mark.result.level)));

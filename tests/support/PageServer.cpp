@@ -65,7 +65,7 @@ QByteArray PageServer::html(const QString &body)
 
 bool PageServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
-    const Request r{request.url().path(), QUrlQuery(request.url())};
+    const Request r{request.url().path(), QUrlQuery(request.url()), request.headers()};
     m_requests.append(r);
     const auto it = m_handlers.constFind(r.path);
     if (it == m_handlers.constEnd())

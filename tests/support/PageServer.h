@@ -25,6 +25,15 @@ public:
     {
         QString path;
         QUrlQuery query;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        // The value of a request header (names compared without regard to case).
+        QByteArray header(QByteArrayView name) const
+        {
+            for (const auto &[key, value] : headers)
+                if (name.compare(key, Qt::CaseInsensitive) == 0)
+                    return value;
+            return {};
+        }
         // The decoded value of one query key.
         QString value(const QString &key) const { return query.queryItemValue(key, QUrl::FullyDecoded); }
     };

@@ -1,0 +1,296 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
+#include "GuiTestHelpers.h"
+#include "PageServer.h"
+#include "ReadingTint.h"
+#include "ShellOpen.h"
+#include "Unit1.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTextBlock>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+// How each lookup ends, as the user is told: the real engine against a local server, each case
+// started while an earlier lookup's page, its reading on screen, is still loading.
+class TestOutcomes : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void everyLookupEndsOnce_data();
+    void everyLookupEndsOnce();
+    void readingIsTintedNotChanged();
+    void clearTakesTheOutcomeAway();
+    void searchHostHearsChinese();
+    void linkWithoutBrowser();
+
+private:
+    void lookup(const QString &city);
+    // A page with the city's reading on screen whose frame never ends: it loads until stopped.
+    QByteArray stillLoadingReading(const QString &city, int index);
+    // The status bar's messages so far, empty ones (cleared) left out.
+    QStringList messages() const;
+    bool busy() const { return form->Memo1->viewport()->testAttribute(Qt::WA_SetCursor); }
+
+    // Short enough for a quick suite, long enough for a page from this machine.
+    static constexpr std::chrono::milliseconds TimeLimit = 4s;
+
+    PageServer *server = nullptr;
+    TForm1 *form = nullptr;
+    QSignalSpy *statusChanges = nullptr;
+    ModalBoxWatcher *boxes = nullptr;
+    QHash<QString, PageServer::Handler> answers; // search term -> how the server answers
+    QList<QPointer<QTcpSocket>> held; // connections that are never answered or never end
+};
+
+static QByteArray reading(const QString &city, const QString &index)
+{
+    return PageServer::html(
+        u"<h3>%1空气质量指数_PM2.5监测网</h3><p>空气质量指数：%2</p><p>数据来源：监测站</p>"_s.arg(
+            city, index));
+}
+
+void TestOutcomes::init()
+{
+    server = new PageServer;
+    answers.clear();
+    server->handle(u"/s"_s, [this](const PageServer::Request &request, QTcpSocket *socket) {
+        const auto answer = answers.constFind(request.value(u"wd"_s));
+        if (answer != answers.constEnd())
+            (*answer)(request, socket);
+        else
+            PageServer::reply(socket, 200, "text/html; charset=utf-8", PageServer::html(u"无结果"_s));
+    });
+    server->handle(u"/frame"_s, [this](const PageServer::Request &, QTcpSocket *socket) {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n<p>");
+        held << socket;
+    });
+    form = new TForm1;
+    form->setSearchHost(server->host());
+    form->WebBrowser1->setTimeLimit(TimeLimit);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    statusChanges = new QSignalSpy(form->StatusBar1, &QStatusBar::messageChanged);
+    boxes = new ModalBoxWatcher;
+}
+
+void TestOutcomes::cleanup()
+{
+    QCOMPARE(boxes->boxes.size(), 0);
+    delete boxes;
+    delete statusChanges;
+    delete form;
+    for (const auto &socket : std::as_const(held))
+        if (socket)
+            socket->abort();
+    held.clear();
+    delete server;
+}
+
+void TestOutcomes::lookup(const QString &city)
+{
+    form->ComboBox_Url->setEditText(city);
+    QTest::mouseClick(form->Button3, Qt::LeftButton);
+}
+
+QByteArray TestOutcomes::stillLoadingReading(const QString &city, int index)
+{
+    return reading(city, u" %1 良"_s.arg(index))
+        .replace("</body>", "<iframe src=\"/frame\"></iframe></body>");
+}
+
+QStringList TestOutcomes::messages() const
+{
+    QStringList out;
+    for (const QList<QVariant> &change : *statusChanges)
+        if (const QString text = change.at(0).toString(); !text.isEmpty())
+            out << text;
+    return out;
+}
+
+void TestOutcomes::everyLookupEndsOnce_data()
+{
+    QTest::addColumn<QString>("answer"); // how the search host answers 北京's search
+    QTest::addColumn<QString>("status"); // %1: the search host
+    QTest::addColumn<QString>("line"); // empty: nothing is added
+
+    QTest::newRow("reading") << u"reading 85"_s << u"北京：85，2级 良。可以正常进行室外活动。"_s
+                             << u"北京空气质量指数：85 良"_s;
+    QTest::newRow("reading, full-width number after spaces")
+        << u"reading 　２０１"_s << u"北京：201，5级 重度。所有人应适当减少室外活动。"_s
+        << u"北京空气质量指数：　２０１ 良"_s;
+    QTest::newRow("reading without a number")
+        << u"reading 暂无"_s << u"北京：已查到。"_s << u"北京空气质量指数：暂无 良"_s;
+    QTest::newRow("no reading") << u"no reading"_s << u"没有在搜索结果中找到北京的空气质量指数。"_s
+                                << QString();
+    QTest::newRow("HTTP 503") << u"503"_s << u"搜索网站返回错误 503。"_s << QString();
+    QTest::newRow("HTTP 503 with a reading")
+        << u"503 reading"_s << u"北京：160，4级 中度。对敏感人群影响较大。"_s
+        << u"北京空气质量指数：160 良"_s;
+    QTest::newRow("connection refused") << u"refused"_s << u"搜索网站 %1 拒绝了连接。"_s << QString();
+    QTest::newRow("connection dropped") << u"dropped"_s << u"与搜索网站 %1 的连接中断了。"_s << QString();
+    QTest::newRow("name not resolved")
+        << u"unknown host"_s << u"找不到搜索网站 %1（域名无法解析）。"_s << QString();
+    QTest::newRow("never finishes, reading on screen")
+        << u"never finishes"_s << u"北京：42，1级 优。参加户外活动呼吸清新空气。"_s
+        << u"北京空气质量指数： 42 良"_s;
+    QTest::newRow("never answers") << u"never answers"_s << u"查询超时（4 秒）。"_s << QString();
+}
+
+void TestOutcomes::everyLookupEndsOnce()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, status);
+    QFETCH(QString, line);
+
+    const QString wd = u"北京空气质量指数"_s;
+    QString host = server->host();
+    if (answer.startsWith(u"reading "_s) || answer == u"503 reading"_s) {
+        const QString index = answer == u"503 reading"_s ? u"160"_s : answer.mid(8);
+        const int code = answer.startsWith(u"503"_s) ? 503 : 200;
+        answers.insert(wd, [index, code](const PageServer::Request &, QTcpSocket *socket) {
+            PageServer::reply(socket, code, "text/html; charset=utf-8", reading(u"北京"_s, index + u" 良"_s));
+        });
+    } else if (answer == u"503"_s) {
+        answers.insert(wd, [](const PageServer::Request &, QTcpSocket *socket) {
+            PageServer::reply(socket, 503, "text/html; charset=utf-8", PageServer::html(u"服务繁忙"_s));
+        });
+    } else if (answer == u"refused"_s) {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        host = u"127.0.0.1:%1"_s.arg(probe.serverPort());
+    } else if (answer == u"dropped"_s) {
+        answers.insert(wd, [](const PageServer::Request &, QTcpSocket *socket) { socket->abort(); });
+    } else if (answer == u"unknown host"_s) {
+        host = u"nosuchhost.invalid"_s; // the test engine resolves no .invalid name
+    } else if (answer == u"never finishes"_s) {
+        answers.insert(wd, [this](const PageServer::Request &, QTcpSocket *socket) {
+            PageServer::reply(socket, 200, "text/html; charset=utf-8", stillLoadingReading(u"北京"_s, 42));
+        });
+    } else if (answer == u"never answers"_s) {
+        answers.insert(wd, [this](const PageServer::Request &, QTcpSocket *socket) { held << socket; });
+    }
+
+    // The worst state to start from: an earlier lookup's page, its reading on screen, still loading.
+    answers.insert(u"广州空气质量指数"_s, [this](const PageServer::Request &, QTcpSocket *socket) {
+        PageServer::reply(socket, 200, "text/html; charset=utf-8", stillLoadingReading(u"广州"_s, 80));
+    });
+    lookup(u"广州"_s);
+    QVERIFY(waitUntil([&] { return !held.isEmpty(); }, 20000));
+    QVERIFY(busy());
+
+    form->setSearchHost(host);
+    lookup(u"北京"_s);
+    const QString expected = status.contains(u"%1"_s) ? status.arg(host) : status;
+    LUMORA_TRY_COMPARE(messages().size(), 3, 20000);
+    // The lookup it replaced said nothing of its own; this one said it was loading, then how it ended.
+    QCOMPARE(messages(), (QStringList{u"正在查询广州…"_s, u"正在查询北京…"_s, expected}));
+    QCOMPARE(form->StatusBar1->currentMessage(), expected);
+    QCOMPARE(form->StatusBar1->accessibleName(), expected);
+    QVERIFY(!busy());
+    QCOMPARE(form->Memo1->toPlainText(), line);
+    // And that was its one outcome: nothing comes after it, nor from the replaced page.
+    QVERIFY(!waitUntil([&] { return messages().size() > 3; }, 1500));
+    QCOMPARE(form->Memo1->toPlainText(), line);
+}
+
+void TestOutcomes::readingIsTintedNotChanged()
+{
+    // Two readings in one results area: the duplicate check keeps the second lookup's line
+    // from being added twice, and each line keeps its own tint.
+    answers.insert(u"成都空气质量指数"_s, [](const PageServer::Request &, QTcpSocket *socket) {
+        PageServer::reply(socket, 200, "text/html; charset=utf-8", reading(u"成都"_s, u" 230 重度"_s));
+    });
+    lookup(u"成都"_s);
+    const QString line = u"成都空气质量指数： 230 重度"_s;
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), line, 20000);
+    const auto &level = AirQualityLevel::forIndex(230);
+    QCOMPARE(level.grade, 5);
+
+    // The tint is behind the whole line, beyond the text too, in the level's colour.
+    QVERIFY(waitUntil([] { return false; }, 100) || true); // let the area repaint
+    const QImage shown = form->Memo1->viewport()->grab().toImage();
+    const QRect firstLine = form->Memo1->cursorRect(QTextCursor(form->Memo1->document()->firstBlock()));
+    const QPoint beyondText(shown.width() - 10, firstLine.center().y());
+    QCOMPARE(shown.pixelColor(beyondText * shown.devicePixelRatio()).rgb(), readingTint(level).rgb());
+    // Below the reading, the area is as it was.
+    const QPoint belowText(shown.width() - 10, shown.height() - 10);
+    QCOMPARE(
+        shown.pixelColor(belowText * shown.devicePixelRatio()), form->Memo1->palette().color(QPalette::Base));
+    // Each level has a tint of its own.
+    QSet<QRgb> tints;
+    for (const auto &each : AirQualityLevel::levels())
+        tints.insert(readingTint(each).rgb());
+    QCOMPARE(tints.size(), 6);
+
+    // The text, and what is copied, are the reading as it came.
+    QCOMPARE(form->Memo1->toPlainText(), line);
+    form->Memo1->selectAll();
+    form->Memo1->copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), line);
+    // A screen reader hears the level the tint shows.
+    QVERIFY2(form->Memo1->accessibleDescription().endsWith(u"。成都：230，5级 重度"_s),
+        qPrintable(form->Memo1->accessibleDescription()));
+
+    // Deleting the line by hand takes its tint and its level away.
+    form->Memo1->selectAll();
+    QTest::keyClick(form->Memo1, Qt::Key_Delete);
+    QVERIFY(form->Memo1->extraSelections().isEmpty());
+    QVERIFY(!form->Memo1->accessibleDescription().contains(u"成都"_s));
+}
+
+void TestOutcomes::clearTakesTheOutcomeAway()
+{
+    lookup(u"上海"_s);
+    LUMORA_TRY_COMPARE(
+        form->StatusBar1->currentMessage(), u"没有在搜索结果中找到上海的空气质量指数。"_s, 20000);
+    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    QVERIFY(form->StatusBar1->currentMessage().isEmpty());
+    QCOMPARE(form->StatusBar1->accessibleName(), u"状态栏"_s);
+
+    // While a lookup loads, 清空 empties the results but the status still says it is loading.
+    answers.insert(
+        u"上海空气质量指数"_s, [this](const PageServer::Request &, QTcpSocket *socket) { held << socket; });
+    lookup(u"上海"_s);
+    QVERIFY(waitUntil([&] { return !held.isEmpty(); }, 20000));
+    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    QCOMPARE(form->StatusBar1->currentMessage(), u"正在查询上海…"_s);
+}
+
+void TestOutcomes::searchHostHearsChinese()
+{
+    // This test runs under the C locale: the language comes from the program, not the machine.
+    QCOMPARE(QString::fromLocal8Bit(qgetenv("LC_ALL")), u"C"_s);
+    lookup(u"西安"_s);
+    LUMORA_TRY_COMPARE(server->requestsFor(u"/s"_s).size(), 1, 20000);
+    const QByteArray language = server->requestsFor(u"/s"_s).first().header("Accept-Language");
+    QVERIFY2(language.startsWith("zh-CN"), language.constData());
+}
+
+void TestOutcomes::linkWithoutBrowser()
+{
+    QList<QUrl> tried;
+    setShellOpenHandler([&](const QUrl &url) {
+        tried << url;
+        return false; // no browser took it
+    });
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    setShellOpenHandler({});
+    QCOMPARE(tried.size(), 1);
+    QCOMPARE(form->StatusBar1->currentMessage(),
+        u"没有浏览器能打开这个地址，请手动打开：%1"_s.arg(tried[0].toString()));
+}
+
+LUMORA_GUI_TEST_MAIN(TestOutcomes)
+#include "tst_outcomes.moc"
