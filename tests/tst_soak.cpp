@@ -256,6 +256,9 @@ void TestSoak::initTestCase()
 
     form = new TForm1;
     form->setSearchHost(server->host());
+    // The 20 MB page takes the engine some 15 s, more on a busy machine: past the lookup's time
+    // limit, which other tests check. Here every page with a reading must give it.
+    form->WebBrowser1->setTimeLimit(std::chrono::seconds(90));
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     completed = new QSignalSpy(form->WebBrowser1, &WebBrowser::StatusTextChange);
