@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
 // Whole-program benchmarks of Lumora, each beside a reference measured in the same run:
 //   start-up to first paint         vs. a bare Qt Widgets window with the same style and fonts
 //   first lookup from a cold start  vs. headless Chromium loading the same page (--dump-dom)

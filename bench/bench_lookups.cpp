@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
 // Lookups through the real window against a page server the caller runs on 127.0.0.1.
 //
 //   bench_lookups HOST COUNT [FETCHES]

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
 // The reference for lookups and memory: a bare page of the same engine in a program of its own,
 // nothing of Lumora. The page is never shown. It loads the search page, reads the body's text
 // with a script and goes back to the empty page, as the program's browser does, COUNT times.
