@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
 // Whole-program benchmarks of Lumora, each beside a reference measured in the same run:
 //   start-up to first paint         vs. a bare Qt Widgets window with the same style and fonts
 //   first lookup from a cold start  vs. headless Chromium loading the same page (--dump-dom)
@@ -10,8 +13,8 @@
 //
 //   bench_app [--runs R] [--lookups N] [--chromium PATH] [--start-up-only]
 #include "BenchClock.h"
-#include "EngineProcesses.h"
 #include "PageServer.h"
+#include "ProcessTree.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -94,7 +97,7 @@ struct Run
     qint64 peakRssKiB = 0;
     qint64 peakPssKiB = 0;
     qint64 peakAnonKiB = 0;
-    QList<EngineProcesses::Process> atPeak;
+    QList<ProcessTree::Process> atPeak;
 
     double msTo(qint64 ns) const { return (ns - startNs) / 1e6; }
     // The monotonic time printed on the first line that starts with `key`.
@@ -161,8 +164,8 @@ Run runProcess(const QString &program, const QStringList &args, bool sample, int
         const qint64 root = process.processId();
         if (root <= 0)
             return;
-        const QList<EngineProcesses::Process> now = EngineProcesses::of(root);
-        const EngineProcesses::Sum sum = EngineProcesses::sum(now);
+        const QList<ProcessTree::Process> now = ProcessTree::of(root);
+        const ProcessTree::Sum sum = ProcessTree::sum(now);
         run.peakRssKiB = qMax(run.peakRssKiB, sum.rssKiB);
         run.peakAnonKiB = qMax(run.peakAnonKiB, sum.anonKiB);
         if (sum.pssKiB > run.peakPssKiB) {
@@ -267,8 +270,8 @@ struct Peaks
 
 void addKinds(KindCosts &costs, const Run &run, int runIndex)
 {
-    std::map<QString, QList<EngineProcesses::Process>> byKind;
-    for (const EngineProcesses::Process &p : run.atPeak)
+    std::map<QString, QList<ProcessTree::Process>> byKind;
+    for (const ProcessTree::Process &p : run.atPeak)
         byKind[p.kind].append(p);
     for (const auto &entry : byKind)
         costs[entry.first];
@@ -281,8 +284,8 @@ void addKinds(KindCosts &costs, const Run &run, int runIndex)
             cost.anon << 0;
         }
         const auto it = byKind.find(kind);
-        const EngineProcesses::Sum sum =
-            EngineProcesses::sum(it == byKind.end() ? QList<EngineProcesses::Process>() : it->second);
+        const ProcessTree::Sum sum =
+            ProcessTree::sum(it == byKind.end() ? QList<ProcessTree::Process>() : it->second);
         cost.count << sum.processes;
         cost.rss << mib(sum.rssKiB);
         cost.pss << mib(sum.pssKiB);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
 // Lookups through the real window against a page server the caller runs on 127.0.0.1.
 //
 //   bench_lookups HOST COUNT [FETCHES]
@@ -17,8 +20,8 @@
 #include "Application.h"
 #include "BenchClock.h"
 #include "EngineLoader.h"
-#include "EngineProcesses.h"
 #include "LinkAddresses.h"
+#include "ProcessTree.h"
 #include "Startup.h"
 #include "Unit1.h"
 
@@ -105,9 +108,8 @@ private:
         ++m_done;
         // After the first lookup, once warm (a tenth of the way) and at the end.
         if (m_done == 1 || m_done == qMax(2, m_count / 10) || m_done == m_count) {
-            const QList<EngineProcesses::Process> processes =
-                EngineProcesses::of(QCoreApplication::applicationPid());
-            const EngineProcesses::Sum m = EngineProcesses::sum(processes);
+            const QList<ProcessTree::Process> processes = ProcessTree::of(QCoreApplication::applicationPid());
+            const ProcessTree::Sum m = ProcessTree::sum(processes);
             emitLine(QStringLiteral("memory %1 %2 %3 %4 %5 %6")
                          .arg(m_done)
                          .arg(m.rssKiB)
@@ -116,7 +118,7 @@ private:
                          .arg(m.processes)
                          .arg(m.anonKiB)
                          .toUtf8());
-            for (const EngineProcesses::Process &p : processes)
+            for (const ProcessTree::Process &p : processes)
                 emitLine(QStringLiteral("process %1 %2 %3 %4 %5")
                              .arg(m_done)
                              .arg(p.rssKiB)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
 // Cost of the page check MatchWildcard(pageText, "*空气质量指数*") next to a plain substring search
 // (QStringView::contains) on the same text in the same run, plus patterns that would make a
 // backtracking matcher blow up. After the usual table, a summary prints match time / contains

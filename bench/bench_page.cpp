@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
 // The reference for lookups and memory: a bare page of the same engine in a program of its own,
 // nothing of Lumora. The page is never shown. It loads the search page, reads the body's text
 // with a script and goes back to the empty page, as the program's browser does, COUNT times.
@@ -15,7 +18,7 @@
 // The engine's command line comes from QTWEBENGINE_CHROMIUM_FLAGS, so that bench_app can run
 // the same reference with other engine flags.
 #include "BenchClock.h"
-#include "EngineProcesses.h"
+#include "ProcessTree.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -68,8 +71,8 @@ private:
             ++m_done;
             // After the first load, once warm (a tenth of the way) and at the end.
             if (m_done == 1 || m_done == qMax(2, m_count / 10) || m_done == m_count) {
-                const EngineProcesses::Sum m =
-                    EngineProcesses::sum(EngineProcesses::of(QCoreApplication::applicationPid()));
+                const ProcessTree::Sum m =
+                    ProcessTree::sum(ProcessTree::of(QCoreApplication::applicationPid()));
                 emitLine(QStringLiteral("memory %1 %2 %3 %4 %5 %6")
                              .arg(m_done)
                              .arg(m.rssKiB)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
 // The limit for start-up: a bare Qt Widgets window of the program's size, with the program's
 // style and fonts (the design font mapped to the system's CJK font) and some Chinese text, so
 // that the same font files are opened. Prints the monotonic time of its first finished paint

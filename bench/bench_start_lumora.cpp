@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
 // Start-up of the real window: main() as the program has it, plus a watch for the window's
 // first paint. Prints the monotonic time once that paint is finished, with the number of
 // processes the program has started by then (the browser engine's helpers), and exits.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
 // libFuzzer target: MatchWildcard against a slow, plainly right dynamic programme.
 //
 // Input: the first byte is the pattern length in bytes, the pattern follows, the rest is the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
 // libFuzzer target: AirQualityPassage::cut on arbitrary UTF-16 (the input read as little-endian
 // code units; an odd last byte is dropped). Whatever the page text, the passage is empty or
 // holds the phrase, has no control or blank unit at either end, and stops before the end label.

@@ -4,8 +4,8 @@
 #include "GuiTestHelpers.h"
 #include "LinkAddresses.h"
 #include "PageServer.h"
-#include "ShellOpen.h"
 #include "Unit1.h"
+#include "WindowFixture.h"
 
 #include <QAccessible>
 #include <QFile>
@@ -16,13 +16,11 @@ using namespace Qt::StringLiterals;
 
 // What a screen reader finds in the window: the accessibility tree as Qt hands it to the
 // platform (AT-SPI on Linux), walked from the window down, on each tab.
-class TestAccessibility : public QObject
+class TestAccessibility : public WindowFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
     void controls_data();
     void controls();
     void everyVisibleControlNamed();
@@ -31,10 +29,6 @@ private Q_SLOTS:
     void keyboardOpensAdvertisement_data();
     void keyboardOpensAdvertisement();
     void focusFrameShown();
-
-private:
-    TForm1 *form = nullptr;
-    QList<QUrl> opened;
 };
 
 namespace {
@@ -87,26 +81,6 @@ int tabOf(TForm1 *form, QWidget *widget)
 }
 
 } // namespace
-
-void TestAccessibility::init()
-{
-    opened.clear();
-    setShellOpenHandler([this](const QUrl &url) {
-        opened << url;
-        return true;
-    });
-    form = new TForm1;
-    form->setSiteHost(u"maker.test"_s);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
-}
-
-void TestAccessibility::cleanup()
-{
-    delete form;
-    form = nullptr;
-    setShellOpenHandler({});
-}
 
 void TestAccessibility::controls_data()
 {

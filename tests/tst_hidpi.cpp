@@ -3,6 +3,7 @@
 
 #include "GuiTestHelpers.h"
 #include "Unit1.h"
+#include "WindowFixture.h"
 
 #include <QFile>
 #include <QImage>
@@ -18,13 +19,11 @@ using namespace Qt::StringLiterals;
 // they are at 1, pixels drawn for the screen elsewhere, never the 1x files blown up. The
 // offscreen platform is given three such screens side by side, and the window is moved
 // between them as a user would drag it.
-class TestHiDpi : public QObject
+class TestHiDpi : public WindowFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
     void pictures_data();
     void pictures();
     void followsTheScreen();
@@ -33,8 +32,6 @@ private Q_SLOTS:
 
 private:
     void moveTo(qreal ratio);
-
-    TForm1 *form = nullptr;
 };
 
 namespace {
@@ -95,19 +92,6 @@ QImage drawn(const QString &svg, QSize size, const QColor &background)
 }
 
 } // namespace
-
-void TestHiDpi::init()
-{
-    form = new TForm1;
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
-}
-
-void TestHiDpi::cleanup()
-{
-    delete form;
-    form = nullptr;
-}
 
 void TestHiDpi::moveTo(qreal ratio)
 {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
 #include "GuiTestHelpers.h"
 #include "PageServer.h"
 #include "Unit1.h"

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 #include "GuiTestHelpers.h"
-#include "ShellOpen.h"
 #include "Unit1.h"
+#include "WindowFixture.h"
 
 #include <QImage>
 #include <QUrlQuery>
@@ -11,42 +11,17 @@
 using namespace Qt::StringLiterals;
 
 // The information tabs and the two addresses the program opens in the user's own browser.
-class TestLinks : public QObject
+class TestLinks : public WindowFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
     void updateCarriesProductAndVersion();
     void advertisementOpensItsLinkOnly();
     void pictures_data();
     void pictures();
     void aboutShowsSiteHost();
-
-private:
-    TForm1 *form = nullptr;
-    QList<QUrl> opened;
 };
-
-void TestLinks::init()
-{
-    opened.clear();
-    setShellOpenHandler([this](const QUrl &url) {
-        opened << url;
-        return true;
-    });
-    form = new TForm1;
-    form->setSiteHost(u"maker.test"_s);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
-}
-
-void TestLinks::cleanup()
-{
-    delete form;
-    setShellOpenHandler({});
-}
 
 void TestLinks::updateCarriesProductAndVersion()
 {

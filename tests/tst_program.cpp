@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
 // SPDX-License-Identifier: MIT
 
+#include "ProcessTree.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -45,7 +47,8 @@ void TestProgram::endsCleanlyOnSignal()
     // The browser's temporary folder appears once the window is up.
     const auto browserFolders = [&] { return QDir(tmp.path()).entryList({u"lumora-*"_s}, QDir::Dirs); };
     QTRY_COMPARE_WITH_TIMEOUT(browserFolders().size(), 1, 20000);
-    QTest::qWait(1000); // let the engine start after the first paint
+    // The engine starts after the first paint; the signal comes once its helper processes run.
+    QTRY_VERIFY_WITH_TIMEOUT(ProcessTree::members(lumora.processId()).size() > 1, 20000);
     QCOMPARE(lumora.state(), QProcess::Running);
 
     ::kill(pid_t(lumora.processId()), signal);

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
 #include "GuiTestHelpers.h"
 #include "PageServer.h"
 #include "ProcessTree.h"
@@ -9,12 +12,12 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpSocket>
 
+#include <dlfcn.h>
 #include <sys/socket.h>
 
 using namespace Qt::StringLiterals;
@@ -57,8 +60,7 @@ private:
     // whatever else on the machine maps the same libraries.
     struct Footprint
     {
-        ProcessTree::Memory all;
-        qint64 anonKiB = 0;
+        ProcessTree::Sum all;
         qint64 programPssKiB = 0; // the program's own process, with the engine's browser side
         qint64 programAnonKiB = 0;
     };
@@ -80,27 +82,23 @@ private:
 TestSoak::Footprint TestSoak::memoryNow()
 {
     const qint64 program = QCoreApplication::applicationPid();
+    const QList<ProcessTree::Process> processes = ProcessTree::of(program);
     Footprint f;
-    f.all = ProcessTree::memory(program);
-    for (const qint64 pid : ProcessTree::members(program)) {
-        QFile rollup(u"/proc/%1/smaps_rollup"_s.arg(pid));
-        if (!rollup.open(QIODevice::ReadOnly))
-            continue;
-        qint64 pss = 0, anon = 0;
-        for (const QByteArray &line : rollup.readAll().split('\n')) {
-            const QList<QByteArray> fields = line.simplified().split(' ');
-            if (fields.value(0) == "Pss:")
-                pss = fields.value(1).toLongLong();
-            else if (fields.value(0) == "Pss_Anon:")
-                anon = fields.value(1).toLongLong();
-        }
-        f.anonKiB += anon;
-        if (pid == program) {
-            f.programPssKiB = pss;
-            f.programAnonKiB = anon;
+    f.all = ProcessTree::sum(processes);
+    for (const ProcessTree::Process &p : processes) {
+        if (p.pid == program) {
+            f.programPssKiB = p.pssKiB;
+            f.programAnonKiB = p.anonKiB;
         }
     }
     return f;
+}
+
+// Whether malloc is a sanitizer's: AddressSanitizer and its kin bring their own allocator, which
+// glibc's settings (the mmap threshold the engine set-up pins) do not reach.
+static bool sanitizerAllocator()
+{
+    return dlsym(RTLD_DEFAULT, "__sanitizer_get_allocated_size") != nullptr;
 }
 
 // 64 KiB of random bytes, the same for the same seed.
@@ -390,7 +388,7 @@ void TestSoak::lookups()
     const auto show = [](const char *when, const Footprint &m) {
         qInfo("memory %-27s RSS %6.1f MiB, PSS %6.1f MiB (anonymous %6.1f) in %d processes; the program "
               "itself PSS %6.1f MiB (anonymous %6.1f)",
-            when, m.all.rssKiB / 1024.0, m.all.pssKiB / 1024.0, m.anonKiB / 1024.0, m.all.processes,
+            when, m.all.rssKiB / 1024.0, m.all.pssKiB / 1024.0, m.all.anonKiB / 1024.0, m.all.processes,
             m.programPssKiB / 1024.0, m.programAnonKiB / 1024.0);
     };
     const auto change = [](qint64 to, qint64 from) { return 100.0 * (to - from) / from; };
@@ -399,12 +397,13 @@ void TestSoak::lookups()
     show("at the next lookup after it:", nextAfterHuge);
     qInfo("the next lookup after a huge page beside the first lookup: %+.1f %% PSS, %+.1f %% anonymous "
           "(at most +15 %%)",
-        change(nextAfterHuge.all.pssKiB, first.all.pssKiB), change(nextAfterHuge.anonKiB, first.anonKiB));
+        change(nextAfterHuge.all.pssKiB, first.all.pssKiB),
+        change(nextAfterHuge.all.anonKiB, first.all.anonKiB));
     show(qPrintable(u"after %1 lookups:"_s.arg(WarmAfter + 1)), warm);
     show("at the end:", end);
     qInfo("growth from lookup %d to the end: %+.1f %% RSS, %+.1f %% PSS, %+.1f %% anonymous", WarmAfter + 1,
         change(end.all.rssKiB, warm.all.rssKiB), change(end.all.pssKiB, warm.all.pssKiB),
-        change(end.anonKiB, warm.anonKiB));
+        change(end.all.anonKiB, warm.all.anonKiB));
 
     for (const QString &fault : std::as_const(faults))
         qWarning().noquote() << fault;
@@ -419,10 +418,16 @@ void TestSoak::lookups()
     // meanwhile do not change. A very large page's memory is given back by the next lookup.
     QVERIFY(firstHuge >= 0 && nextAfterHuge.all.processes > 0);
     // The renderer goes with the huge page, and the program's own process gives back the heap
-    // the page's text took there (the engine's set-up pins glibc's mmap threshold for that).
-    QVERIFY2(nextAfterHuge.anonKiB <= first.anonKiB * 115 / 100, "a huge page's memory is kept after it");
+    // the page's text took there (the engine's set-up pins glibc's mmap threshold for that). That
+    // measures glibc's allocator, so it is not checked when malloc is not glibc's.
+    if (sanitizerAllocator())
+        qInfo("not checked: a huge page's memory given back by the next lookup; malloc here is a "
+              "sanitizer's, which glibc's mmap threshold does not reach");
+    else
+        QVERIFY2(nextAfterHuge.all.anonKiB <= first.all.anonKiB * 115 / 100,
+            "a huge page's memory is kept after it");
     // Flat: what the first round of pages left behind may stay, but it must not keep growing.
-    QVERIFY2(end.anonKiB < warm.anonKiB * 11 / 10 + 32 * 1024, "memory grows from lookup to lookup");
+    QVERIFY2(end.all.anonKiB < warm.all.anonKiB * 11 / 10 + 32 * 1024, "memory grows from lookup to lookup");
 }
 
 void TestSoak::lookupWhileThePageKeepsTheEngineBusy()

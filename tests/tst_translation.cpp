@@ -3,6 +3,7 @@
 
 #include "GuiTestHelpers.h"
 #include "Unit1.h"
+#include "WindowFixture.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -16,22 +17,17 @@ using namespace Qt::StringLiterals;
 
 // Qt's own texts (standard buttons, the edit boxes' context menus) are Chinese like the rest of
 // the window, whatever the system's language. CTest runs this under LANG=C.
-class TestTranslation : public QObject
+class TestTranslation : public WindowFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
     void qtTexts_data();
     void qtTexts();
     void messageBoxButton();
     void contextMenus_data();
     void contextMenus();
     void missingTranslationLeavesEnglish();
-
-private:
-    TForm1 *form = nullptr;
 };
 
 namespace {
@@ -55,19 +51,6 @@ QStringList contextMenuTexts(QWidget *widget)
 }
 
 } // namespace
-
-void TestTranslation::init()
-{
-    form = new TForm1;
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
-}
-
-void TestTranslation::cleanup()
-{
-    delete form;
-    form = nullptr;
-}
 
 void TestTranslation::qtTexts_data()
 {

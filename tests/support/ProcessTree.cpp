@@ -11,10 +11,63 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray readAll(const QString &path)
+QByteArray readProc(qint64 pid, const char *file)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QFile f(u"/proc/%1/%2"_s.arg(pid).arg(QLatin1StringView(file)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// -1 when the process is gone.
+qint64 parentOf(qint64 pid)
+{
+    // "pid (comm) state ppid ...": the command may itself hold spaces and parentheses.
+    const QByteArray stat = readProc(pid, "stat");
+    const qsizetype close = stat.lastIndexOf(')');
+    if (close < 0)
+        return -1;
+    return stat.mid(close + 2).split(' ').value(1, "-1").toLongLong();
+}
+
+// The value in KiB of "Key:   123 kB" lines.
+qint64 field(const QByteArray &text, const QByteArray &key)
+{
+    const qsizetype at = text.indexOf("\n" + key + ":");
+    if (at < 0)
+        return 0;
+    const qsizetype start = at + key.size() + 2;
+    return text.mid(start, text.indexOf('\n', start) - start).simplified().split(' ').value(0).toLongLong();
+}
+
+QString typeOf(const QByteArray &cmdline)
+{
+    QString type = u"other"_s, detail;
+    for (const QByteArray &arg : cmdline.split('\0')) {
+        if (arg.startsWith("--type="))
+            type = QString::fromLatin1(arg.mid(7));
+        else if (arg.startsWith("--utility-sub-type=")) // network.mojom.NetworkService
+            detail = QString::fromLatin1(arg.mid(19)).section(u'.', 0, 0);
+        else if (arg == "--no-zygote-sandbox")
+            detail = u"unsandboxed"_s;
+    }
+    return detail.isEmpty() ? type : u"%1 (%2)"_s.arg(type, detail);
+}
+
+// The program itself runs the engine's browser side, with its GPU and network threads; the
+// helpers say what they are with --type. A zygote's children keep the zygote's command line:
+// those of the generic zygote are renderers.
+QString kindOf(qint64 pid, qint64 root, qint64 parent)
+{
+    if (pid == root)
+        return u"program (browser)"_s;
+    // Judged by the parent first: a child's own command line may already be gone as it ends.
+    if (parent != root) {
+        const QString parentType = typeOf(readProc(parent, "cmdline"));
+        if (parentType == u"zygote")
+            return u"renderer"_s;
+        if (parentType.startsWith(u"zygote"))
+            return u"zygote child"_s;
+    }
+    return typeOf(readProc(pid, "cmdline"));
 }
 
 // The parent of every process now running.
@@ -27,33 +80,15 @@ QHash<qint64, qint64> parents()
         const qint64 pid = entry.toLongLong(&ok);
         if (!ok)
             continue;
-        // "pid (comm) state ppid ...": the command may itself hold spaces and parentheses.
-        const QByteArray stat = readAll(u"/proc/%1/stat"_s.arg(pid));
-        const qsizetype close = stat.lastIndexOf(')');
-        if (close < 0)
-            continue;
-        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-        if (fields.size() > 1)
-            out.insert(pid, fields.at(1).toLongLong());
+        const qint64 parent = parentOf(pid);
+        if (parent >= 0)
+            out.insert(pid, parent);
     }
     return out;
 }
 
-qint64 fieldKiB(const QByteArray &text, const QByteArray &key)
+QList<qint64> membersOf(qint64 root, const QHash<qint64, qint64> &parentOf)
 {
-    const qsizetype at = text.indexOf("\n" + key + ":");
-    if (at < 0)
-        return 0;
-    const qsizetype start = at + key.size() + 2;
-    const qsizetype end = text.indexOf('\n', start);
-    return text.mid(start, end - start).trimmed().split(' ').value(0).toLongLong();
-}
-
-} // namespace
-
-QList<qint64> ProcessTree::members(qint64 root)
-{
-    const QHash<qint64, qint64> parentOf = parents();
     if (!parentOf.contains(root))
         return {};
     QMultiHash<qint64, qint64> children;
@@ -65,29 +100,39 @@ QList<qint64> ProcessTree::members(qint64 root)
     return out;
 }
 
-QList<ProcessTree::ProcessMemory> ProcessTree::perProcess(qint64 root)
+} // namespace
+
+QList<qint64> ProcessTree::members(qint64 root)
 {
-    QList<ProcessMemory> out;
-    for (const qint64 pid : members(root)) {
+    return membersOf(root, parents());
+}
+
+QList<ProcessTree::Process> ProcessTree::of(qint64 root)
+{
+    const QHash<qint64, qint64> parentOf = parents();
+    QList<Process> out;
+    for (const qint64 pid : membersOf(root, parentOf)) {
         // A leading newline lets every key, the first one included, be found the same way.
-        const QByteArray status = "\n" + readAll(u"/proc/%1/status"_s.arg(pid));
-        const qint64 rss = fieldKiB(status, "VmRSS");
+        const QByteArray status = "\n" + readProc(pid, "status");
+        const qint64 rss = field(status, "VmRSS");
         if (rss == 0)
             continue; // gone meanwhile, or a zombie
-        out.append({pid, rss, fieldKiB(status, "VmHWM"),
-            fieldKiB("\n" + readAll(u"/proc/%1/smaps_rollup"_s.arg(pid)), "Pss")});
+        const QByteArray rollup = "\n" + readProc(pid, "smaps_rollup");
+        out.append({pid, kindOf(pid, root, parentOf.value(pid, -1)), rss, field(status, "VmHWM"),
+            field(rollup, "Pss"), field(rollup, "Pss_Anon")});
     }
     return out;
 }
 
-ProcessTree::Memory ProcessTree::memory(qint64 root)
+ProcessTree::Sum ProcessTree::sum(const QList<Process> &processes)
 {
-    Memory m;
-    for (const ProcessMemory &p : perProcess(root)) {
-        m.rssKiB += p.rssKiB;
-        m.hwmKiB += p.hwmKiB;
-        m.pssKiB += p.pssKiB;
-        ++m.processes;
+    Sum s;
+    for (const Process &p : processes) {
+        s.rssKiB += p.rssKiB;
+        s.hwmKiB += p.hwmKiB;
+        s.pssKiB += p.pssKiB;
+        s.anonKiB += p.anonKiB;
+        ++s.processes;
     }
-    return m;
+    return s;
 }

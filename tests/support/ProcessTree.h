@@ -4,32 +4,39 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QtGlobal>
 
-// Memory of a process and everything it started (for this program: the Qt WebEngine helper
-// processes), read from /proc.
+// A process and everything it started (for this program: the Qt WebEngine helper processes),
+// read from /proc: what each one is and what memory it holds. The tests and the benchmarks
+// both read it here.
 namespace ProcessTree {
 
-struct Memory
-{
-    qint64 rssKiB = 0; // resident now, summed over the processes
-    qint64 hwmKiB = 0; // each process's peak resident size, summed
-    qint64 pssKiB = 0; // proportional share (shared pages split between their users), summed
-    int processes = 0;
-};
-
-struct ProcessMemory
+struct Process
 {
     qint64 pid = 0;
+    QString kind; // "program (browser)", "zygote", "zygote (unsandboxed)", "renderer", ...
+    qint64 rssKiB = 0;
+    qint64 hwmKiB = 0; // peak RSS
+    qint64 pssKiB = 0; // proportional share: shared pages split between their users
+    // The anonymous part of PSS (heaps, stacks): the processes' own memory. The rest is their
+    // share of library pages, which changes with whatever else on the machine maps them.
+    qint64 anonKiB = 0;
+};
+
+struct Sum
+{
     qint64 rssKiB = 0;
     qint64 hwmKiB = 0;
     qint64 pssKiB = 0;
+    qint64 anonKiB = 0;
+    int processes = 0;
 };
 
 // The process and all its descendants; empty when it is gone.
 QList<qint64> members(qint64 root);
-// Each of them that is still alive.
-QList<ProcessMemory> perProcess(qint64 root);
-// Their sum.
-Memory memory(qint64 root);
+// The program `root` and everything it started that is still alive.
+QList<Process> of(qint64 root);
+Sum sum(const QList<Process> &processes);
+
 } // namespace ProcessTree
