@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "GuiTestHelpers.h"
+#include "LookupFixture.h"
 #include "PageServer.h"
 #include "Unit1.h"
 
@@ -17,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 // A lookup from end to end: the real engine loads pages from a local server, and the reading
 // is cut out of what the engine rendered.
-class TestCapture : public QObject
+class TestCapture : public QObject, private LookupFixture
 {
     Q_OBJECT
 
@@ -48,7 +49,6 @@ private Q_SLOTS:
     void duplicateInOtherCaseIsNotAdded();
 
 private:
-    void lookup(const QString &city);
     // Serves the city's page with its reading but never ends it: the document is there, with
     // the reading on screen, and still loading. Returns once the browser shows it.
     bool showStillLoadingReading(const QString &city, int index);
@@ -57,42 +57,16 @@ private:
     bool parked() const { return form->WebBrowser1->LocationURL() == QUrl(u"about:blank"_s); }
     // A search page that answers after `delay` milliseconds.
     void serveSlowly(const QString &wd, int delay, const QByteArray &page);
-
-    PageServer *server = nullptr;
-    TForm1 *form = nullptr;
-    QSignalSpy *completed = nullptr;
-    ModalBoxWatcher *boxes = nullptr;
-    QHash<QString, QByteArray> pages; // search term -> page
-    QHash<QString, PageServer::Handler> answers; // search term -> an answer of its own
-    QList<QPointer<QTcpSocket>> held; // connections of pages that never end
 };
 
-static QByteArray reading(const QString &city, int index)
+static QByteArray readingPage(const QString &city, int index)
 {
-    return PageServer::html(
-        u"<h3>%1空气质量指数_PM2.5监测网</h3><p>空气质量指数： %2 良</p><p>数据来源：监测站</p>"_s.arg(city)
-            .arg(index));
+    return LookupFixture::reading(city, u" %1 良"_s.arg(index));
 }
 
 void TestCapture::init()
 {
-    server = new PageServer;
-    pages.clear();
-    answers.clear();
-    server->handle(u"/s"_s, [this](const PageServer::Request &request, QTcpSocket *socket) {
-        const QString wd = request.value(u"wd"_s);
-        if (const auto answer = answers.constFind(wd); answer != answers.constEnd())
-            (*answer)(request, socket);
-        else
-            PageServer::reply(
-                socket, 200, "text/html; charset=utf-8", pages.value(wd, PageServer::html(u"无结果"_s)));
-    });
-    form = new TForm1;
-    form->setSearchHost(server->host());
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
-    completed = new QSignalSpy(form->WebBrowser1, &WebBrowser::StatusTextChange);
-    boxes = new ModalBoxWatcher;
+    setUp();
 }
 
 void TestCapture::cleanup()
@@ -100,14 +74,7 @@ void TestCapture::cleanup()
     // Whatever a page did: no dialog, no extra window, and the window still answers.
     QCOMPARE(boxes->boxes.size(), 0);
     QCOMPARE(visibleTopLevelWindows(), 1);
-    delete boxes;
-    delete completed;
-    delete form;
-    for (const auto &socket : std::as_const(held))
-        if (socket)
-            socket->abort();
-    held.clear();
-    delete server;
+    tearDown();
 }
 
 bool TestCapture::showStillLoadingReading(const QString &city, int index)
@@ -115,24 +82,13 @@ bool TestCapture::showStillLoadingReading(const QString &city, int index)
     const QString wd = city + u"空气质量指数"_s;
     // The page itself is all there; a frame in it never finishes, so the page keeps loading
     // until it is stopped, and is complete from then on.
-    server->handle(u"/frame"_s, [this](const PageServer::Request &, QTcpSocket *socket) {
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n<p>");
-        held << socket;
-    });
-    answers.insert(wd, [city, index](const PageServer::Request &, QTcpSocket *socket) {
-        PageServer::reply(socket, 200, "text/html; charset=utf-8",
-            reading(city, index).replace("</body>", "<iframe src=\"/frame\"></iframe></body>"));
+    answers.insert(wd, [this, city, index](const PageServer::Request &, QTcpSocket *socket) {
+        PageServer::reply(socket, 200, "text/html; charset=utf-8", stillLoading(readingPage(city, index)));
     });
     lookup(city);
     // The frame is asked for once the page has been read up to its end, reading and all.
     return waitUntil([&] { return !held.isEmpty(); }, 20000) &&
         QUrlQuery(form->WebBrowser1->LocationURL()).queryItemValue(u"wd"_s, QUrl::FullyDecoded) == wd;
-}
-
-void TestCapture::lookup(const QString &city)
-{
-    form->ComboBox_Url->setEditText(city);
-    QTest::mouseClick(form->Button3, Qt::LeftButton);
 }
 
 bool TestCapture::waitCompleted(int count, int timeout)
@@ -216,7 +172,7 @@ void TestCapture::redirectBeforeThePage()
     server->handle(u"/s"_s, [](const PageServer::Request &, QTcpSocket *socket) {
         PageServer::reply(socket, 302, "text/html", "", {{"Location", "/result"}});
     });
-    server->serve(u"/result"_s, reading(u"天津"_s, 91));
+    server->serve(u"/result"_s, readingPage(u"天津"_s, 91));
     lookup(u"天津"_s);
     LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"天津空气质量指数： 91 良"_s, 20000);
     LUMORA_TRY_VERIFY(parked(), 20000);
@@ -267,7 +223,7 @@ void TestCapture::pagesWithoutReading()
     QFETCH(int, status);
     server->handle(u"/s"_s, [=](const PageServer::Request &request, QTcpSocket *socket) {
         if (request.value(u"wd"_s) == u"成都空气质量指数"_s)
-            PageServer::reply(socket, 200, "text/html; charset=utf-8", reading(u"成都"_s, 50));
+            PageServer::reply(socket, 200, "text/html; charset=utf-8", readingPage(u"成都"_s, 50));
         else
             PageServer::reply(socket, status, contentType, body);
     });
@@ -292,14 +248,14 @@ void TestCapture::refusedConnection()
     QVERIFY(form->Memo1->toPlainText().isEmpty());
 
     form->setSearchHost(server->host());
-    pages.insert(u"武汉空气质量指数"_s, reading(u"武汉"_s, 66));
+    pages.insert(u"武汉空气质量指数"_s, readingPage(u"武汉"_s, 66));
     lookup(u"武汉"_s);
     LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"武汉空气质量指数： 66 良"_s, 20000);
 }
 
 void TestCapture::neverFinishingPage()
 {
-    pages.insert(u"深圳空气质量指数"_s, reading(u"深圳"_s, 12));
+    pages.insert(u"深圳空气质量指数"_s, readingPage(u"深圳"_s, 12));
     QVERIFY(showStillLoadingReading(u"广州"_s, 80));
     // A page that is still loading has not finished: no completion while it loads.
     QVERIFY(!waitCompleted(1, 1500));
@@ -311,8 +267,8 @@ void TestCapture::neverFinishingPage()
 
 void TestCapture::newQueryReplacesSlowPage()
 {
-    serveSlowly(u"上海空气质量指数"_s, 1500, reading(u"上海"_s, 150));
-    pages.insert(u"北京空气质量指数"_s, reading(u"北京"_s, 20));
+    serveSlowly(u"上海空气质量指数"_s, 1500, readingPage(u"上海"_s, 150));
+    pages.insert(u"北京空气质量指数"_s, readingPage(u"北京"_s, 20));
     lookup(u"上海"_s);
     LUMORA_TRY_COMPARE(server->requestsFor(u"/s"_s).size(), 1, 20000);
     lookup(u"北京"_s);
@@ -325,7 +281,7 @@ void TestCapture::newQueryAfterPageThatNeverYields()
 {
     // A script that never gives the page back: the next lookup must not wait for it.
     pages.insert(u"上海空气质量指数"_s, PageServer::html(u"<p>忙</p><script>while (true) {}</script>"_s));
-    pages.insert(u"北京空气质量指数"_s, reading(u"北京"_s, 20));
+    pages.insert(u"北京空气质量指数"_s, readingPage(u"北京"_s, 20));
     lookup(u"上海"_s);
     LUMORA_TRY_VERIFY(form->WebBrowser1->LocationURL().query().contains(u"上海"_s), 20000);
     lookup(u"北京"_s);
@@ -398,7 +354,7 @@ void TestCapture::failedLoadAfterAPageWithAReading()
 
     form->setSearchHost(server->host());
     answers.remove(wd);
-    pages.insert(wd, reading(u"北京"_s, 44));
+    pages.insert(wd, readingPage(u"北京"_s, 44));
     lookup(u"北京"_s);
     LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"北京空气质量指数： 44 良"_s, 20000);
 }
@@ -439,7 +395,7 @@ void TestCapture::lookupsInQuickSuccession()
     QFETCH(int, gap);
     const QHash<QString, int> index{{u"北京"_s, 21}, {u"上海"_s, 37}, {u"广州"_s, 58}};
     for (auto it = index.cbegin(); it != index.cend(); ++it)
-        pages.insert(it.key() + u"空气质量指数"_s, reading(it.key(), it.value()));
+        pages.insert(it.key() + u"空气质量指数"_s, readingPage(it.key(), it.value()));
     // Start from a page that has been read and parked, as after an earlier lookup.
     lookup(u"广州"_s);
     LUMORA_TRY_VERIFY(parked() && !form->WebBrowser1->isBusy(), 20000);
@@ -474,7 +430,7 @@ void TestCapture::cityBoxChangedWhileLoading_data()
 void TestCapture::cityBoxChangedWhileLoading()
 {
     QFETCH(bool, doubleClick);
-    serveSlowly(u"成都空气质量指数"_s, 800, reading(u"成都"_s, 35));
+    serveSlowly(u"成都空气质量指数"_s, 800, readingPage(u"成都"_s, 35));
     lookup(u"成都"_s);
     if (doubleClick) {
         QLineEdit *edit = form->ComboBox_Url->lineEdit();
@@ -489,7 +445,7 @@ void TestCapture::cityBoxChangedWhileLoading()
 
 void TestCapture::clearWhileLoading()
 {
-    serveSlowly(u"成都空气质量指数"_s, 800, reading(u"成都"_s, 35));
+    serveSlowly(u"成都空气质量指数"_s, 800, readingPage(u"成都"_s, 35));
     lookup(u"成都"_s);
     form->Memo1->setPlainText(u"typed meanwhile"_s);
     QTest::mouseClick(form->Button4, Qt::LeftButton);
@@ -518,7 +474,7 @@ void TestCapture::lookupBeforeTheEngineHasLoaded()
     // A window that has never painted has not loaded its engine yet: the lookup loads it.
     TForm1 unpainted;
     unpainted.setSearchHost(server->host());
-    pages.insert(u"西安空气质量指数"_s, reading(u"西安"_s, 73));
+    pages.insert(u"西安空气质量指数"_s, readingPage(u"西安"_s, 73));
     unpainted.ComboBox_Url->setEditText(u"西安"_s);
     unpainted.Button3->click();
     LUMORA_TRY_COMPARE(unpainted.Memo1->toPlainText(), u"西安空气质量指数： 73 良"_s, 20000);

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "GuiTestHelpers.h"
+#include "LookupFixture.h"
 #include "PageServer.h"
 #include "ReadingTint.h"
 #include "ShellOpen.h"
@@ -21,7 +22,7 @@ using namespace std::chrono_literals;
 
 // How each lookup ends, as the user is told: the real engine against a local server, each case
 // started while an earlier lookup's page, its reading on screen, is still loading.
-class TestOutcomes : public QObject
+class TestOutcomes : public QObject, private LookupFixture
 {
     Q_OBJECT
 
@@ -36,7 +37,6 @@ private Q_SLOTS:
     void linkWithoutBrowser();
 
 private:
-    void lookup(const QString &city);
     // A page with the city's reading on screen whose frame never ends: it loads until stopped.
     QByteArray stillLoadingReading(const QString &city, int index);
     // The status bar's messages so far, empty ones (cleared) left out.
@@ -46,68 +46,26 @@ private:
     // Short enough for a quick suite, long enough for a page from this machine.
     static constexpr std::chrono::milliseconds TimeLimit = 4s;
 
-    PageServer *server = nullptr;
-    TForm1 *form = nullptr;
     QSignalSpy *statusChanges = nullptr;
-    ModalBoxWatcher *boxes = nullptr;
-    QHash<QString, PageServer::Handler> answers; // search term -> how the server answers
-    QList<QPointer<QTcpSocket>> held; // connections that are never answered or never end
 };
-
-static QByteArray reading(const QString &city, const QString &index)
-{
-    return PageServer::html(
-        u"<h3>%1空气质量指数_PM2.5监测网</h3><p>空气质量指数：%2</p><p>数据来源：监测站</p>"_s.arg(
-            city, index));
-}
 
 void TestOutcomes::init()
 {
-    server = new PageServer;
-    answers.clear();
-    server->handle(u"/s"_s, [this](const PageServer::Request &request, QTcpSocket *socket) {
-        const auto answer = answers.constFind(request.value(u"wd"_s));
-        if (answer != answers.constEnd())
-            (*answer)(request, socket);
-        else
-            PageServer::reply(socket, 200, "text/html; charset=utf-8", PageServer::html(u"无结果"_s));
-    });
-    server->handle(u"/frame"_s, [this](const PageServer::Request &, QTcpSocket *socket) {
-        socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n<p>");
-        held << socket;
-    });
-    form = new TForm1;
-    form->setSearchHost(server->host());
+    setUp();
     form->WebBrowser1->setTimeLimit(TimeLimit);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
     statusChanges = new QSignalSpy(form->StatusBar1, &QStatusBar::messageChanged);
-    boxes = new ModalBoxWatcher;
 }
 
 void TestOutcomes::cleanup()
 {
     QCOMPARE(boxes->boxes.size(), 0);
-    delete boxes;
     delete statusChanges;
-    delete form;
-    for (const auto &socket : std::as_const(held))
-        if (socket)
-            socket->abort();
-    held.clear();
-    delete server;
-}
-
-void TestOutcomes::lookup(const QString &city)
-{
-    form->ComboBox_Url->setEditText(city);
-    QTest::mouseClick(form->Button3, Qt::LeftButton);
+    tearDown();
 }
 
 QByteArray TestOutcomes::stillLoadingReading(const QString &city, int index)
 {
-    return reading(city, u" %1 良"_s.arg(index))
-        .replace("</body>", "<iframe src=\"/frame\"></iframe></body>");
+    return stillLoading(reading(city, u" %1 良"_s.arg(index)));
 }
 
 QStringList TestOutcomes::messages() const

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "GuiTestHelpers.h"
+#include "LookupFixture.h"
 #include "PageServer.h"
 #include "ProcessTree.h"
 #include "Unit1.h"
@@ -30,7 +31,7 @@ using namespace Qt::StringLiterals;
 // never does is replaced by the next lookup after a time-out, as a user would.
 //
 // 40 lookups by default; LUMORA_SOAK_LOOKUPS sets another count (scripts/soak runs hundreds).
-class TestSoak : public QObject
+class TestSoak : public QObject, private LookupFixture
 {
     Q_OBJECT
 
@@ -66,17 +67,12 @@ private:
     };
     static Footprint memoryNow();
 
-    PageServer *server = nullptr;
-    TForm1 *form = nullptr;
-    QSignalSpy *completed = nullptr;
-    ModalBoxWatcher *boxes = nullptr;
     QTimer windowPoll;
     int extraWindowsSeen = 0;
     int modalSeen = 0;
     int rendererEnds = 0;
     QHash<QString, int> lookupOfTerm; // search term -> lookup number
     QByteArray hugeFiller;
-    QList<QPointer<QTcpSocket>> held; // sockets of pages that never finish
 };
 
 TestSoak::Footprint TestSoak::memoryNow()
@@ -223,8 +219,8 @@ void TestSoak::watchRenderers()
 {
     // The engine's pages are children of the hidden browser. It starts over in a new page (and
     // renderer) after a very large page or a hung one, so new pages are looked for all along.
-    const QList<QWebEnginePage *> pages = form->WebBrowser1->findChildren<QWebEnginePage *>();
-    for (QWebEnginePage *page : pages) {
+    const QList<QWebEnginePage *> enginePages = form->WebBrowser1->findChildren<QWebEnginePage *>();
+    for (QWebEnginePage *page : enginePages) {
         if (page->property("soakWatched").toBool())
             continue;
         page->setProperty("soakWatched", true);
@@ -242,7 +238,7 @@ void TestSoak::initTestCase()
         "<p>Air quality today is good, fine for outdoor activities; PM2.5 at 35 micrograms.</p>\n";
     hugeFiller = line.repeated(20 * 1024 * 1024 / line.size());
 
-    server = new PageServer;
+    setUp();
     server->handle(
         u"/s"_s, [this](const PageServer::Request &request, QTcpSocket *socket) { answer(request, socket); });
     server->handle(u"/loop/a"_s, [](const PageServer::Request &, QTcpSocket *socket) {
@@ -251,16 +247,9 @@ void TestSoak::initTestCase()
     server->handle(u"/loop/b"_s, [](const PageServer::Request &, QTcpSocket *socket) {
         PageServer::reply(socket, 302, "text/html", "", {{"Location", "/loop/a"}});
     });
-
-    form = new TForm1;
-    form->setSearchHost(server->host());
     // The 20 MB page takes the engine some 15 s, more on a busy machine: past the lookup's time
     // limit, which other tests check. Here every page with a reading must give it.
     form->WebBrowser1->setTimeLimit(std::chrono::seconds(90));
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
-    completed = new QSignalSpy(form->WebBrowser1, &WebBrowser::StatusTextChange);
-    boxes = new ModalBoxWatcher;
     connect(&windowPoll, &QTimer::timeout, this, &TestSoak::pollWindows);
     windowPoll.start(20);
     QVERIFY(form->WebBrowser1->warmUp());
@@ -270,13 +259,7 @@ void TestSoak::initTestCase()
 
 void TestSoak::cleanupTestCase()
 {
-    for (const auto &socket : std::as_const(held))
-        if (socket)
-            socket->abort();
-    delete boxes;
-    delete completed;
-    delete form;
-    delete server;
+    tearDown();
 }
 
 void TestSoak::lookups()
