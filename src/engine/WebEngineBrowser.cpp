@@ -431,6 +431,9 @@ void WebEngineBrowser::replaceHungPage()
     qCDebug(lcBrowser) << "the page does not answer; loading" << m_address << "in a new one";
     renewPage();
     m_askedPage = false;
+    // The new page has no load of its own to let end first.
+    m_loadDeferred = false;
+    m_loadDeferral.stop();
     m_sinceActivity.start();
     m_page->load(m_address);
 }

@@ -13,7 +13,6 @@
 #include "ResultLines.h"
 #include "ShellOpen.h"
 
-#include <QAccessible>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
