@@ -13,6 +13,7 @@
 //
 //   bench_app [--runs R] [--lookups N] [--chromium PATH] [--start-up-only]
 #include "BenchClock.h"
+#include "BenchCommandLine.h"
 #include "PageServer.h"
 #include "ProcessTree.h"
 
@@ -432,6 +433,12 @@ int main(int argc, char *argv[])
         chromiumFirst << (c.endNs - c.startNs) / 1e6;
     }
 
+    // The command line, from process start to exit (see BenchCommandLine).
+    const QList<BenchCommandLine::Row> commandLine = BenchCommandLine::measure(
+        QString::fromLocal8Bit(LUMORA_EXECUTABLE), server.host(), pageUrl, chromium, runs);
+    if (commandLine.isEmpty())
+        return 1;
+
     // 3. Peak memory for one lookup, each program sampled the same way, process by process. Lumora
     // also runs with its engine's GPU side turned off, and with no OpenGL in the process at all:
     // its page is never shown.
@@ -529,6 +536,8 @@ int main(int argc, char *argv[])
     const double first = median(lumoraFirst), chromiumMs = median(chromiumFirst);
     row(u"first lookup, process start to line"_s, ms(first), u"headless Chromium "_s + ms(chromiumMs),
         ratio(first, chromiumMs), u"< 1x: "_s + verdict(first < chromiumMs));
+    for (const BenchCommandLine::Row &r : commandLine)
+        row(r.what, r.lumora, r.reference, r.ratio, r.goal);
 
     const double lookupMs = median(later), pageMs = median(pageLater), jitlessMs = median(jitlessLater);
     row(u"later lookups, click to line (%1)"_s.arg(later.size()), ms(lookupMs),

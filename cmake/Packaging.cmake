@@ -34,6 +34,9 @@ if(UNIX AND NOT APPLE)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
             DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lumora)
+    # Bash completion, where Debian's bash-completion loads it when "lumora" is first completed.
+    install(FILES ${PROJECT_SOURCE_DIR}/packaging/lumora.bash-completion RENAME lumora
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/lumora.lintian-overrides RENAME lumora
             DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
     foreach(doc lumora.1 changelog)

@@ -101,6 +101,20 @@ if [ -x "$exe" ]; then
         || fail "run path into the build tree: $(readelf -d "$exe" | grep -E 'RPATH|RUNPATH')"
 fi
 
+# Bash completion: where bash-completion looks for it, completing options and the preset cities.
+completion=$prefix/share/bash-completion/completions/lumora
+if [ ! -f "$completion" ]; then
+    fail "share/bash-completion/completions/lumora missing"
+else
+    complete_words() {
+        bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _lumora; echo "${COMPREPLY[*]}"' \
+            sh "$completion" "$@"
+    }
+    [ "$(complete_words lumora --s)" = "--search-host" ] || fail "completion of --s: $(complete_words lumora --s)"
+    [ "$(complete_words lumora --json 成)" = "成都" ] || fail "completion of 成: $(complete_words lumora --json 成)"
+    [ -z "$(complete_words lumora --search-host "")" ] || fail "completion offers a search host"
+fi
+
 # The engine plugin: in the program's private library folder, standing on its own too, and the
 # installed program finds and loads it after its first paint (no display: the offscreen platform).
 engine=$(find "$prefix" -name 'liblumora_engine.so' -path '*/lumora/*' | head -n 1)
@@ -119,6 +133,11 @@ else
     kill -TERM "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     [ "$loaded" = yes ] || fail "the installed program did not load ${engine#"$prefix"/}"
+    # From a terminal without a display: the options need no platform plugin.
+    version=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$exe" --version 2>&1) \
+        || fail "lumora --version without a display: $version"
+    [ "$version" = "Lumora $(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' "$src/CMakeLists.txt")" ] \
+        || fail "lumora --version says: $version"
 fi
 
 [ "$failures" -eq 0 ] || exit 1

@@ -257,6 +257,19 @@ bool isOnSearchHost(const QUrl &url, const QString &searchHost)
     return port == 80 ? urlPort == urlDefault : urlPort == port;
 }
 
+std::optional<QString> searchHostFrom(QStringView text)
+{
+    // Anything but host and port (a scheme, user, path, query or fragment) would make a
+    // different address of it, or be dropped silently.
+    if (text.isEmpty() || text.endsWith(u':') || text.contains(u'/') || text.contains(u'@') ||
+        text.contains(u'?') || text.contains(u'#'))
+        return std::nullopt;
+    const QUrl url(u"http://"_s + text.toString(), QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || url.port() == 0)
+        return std::nullopt;
+    return text.toString();
+}
+
 bool mainFrameMayShow(const QUrl &url, const QString &searchHost)
 {
     if (url.scheme() == u"about")

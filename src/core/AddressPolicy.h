@@ -7,6 +7,8 @@
 #include <QStringView>
 #include <QUrl>
 
+#include <optional>
+
 // Where the hidden page may go. Its scripts come from a public web page, so nothing it loads may
 // reach the user's own machine or network, and its main frame shows the search host's pages only.
 //
@@ -40,6 +42,11 @@ inline bool isLocal(HostKind kind)
 // given without a port (or with port 80) means http on 80 and https on 443, so that the
 // search site's own move from http to https stays on it.
 bool isOnSearchHost(const QUrl &url, const QString &searchHost);
+
+// The search host a user gives (on the command line): a host name, an IPv4 address or a
+// bracketed IPv6 address, with an optional port from 1 to 65535, and nothing else. None when the
+// text is not one.
+std::optional<QString> searchHostFrom(QStringView text);
 
 // Whether the hidden page's main frame may show the address: the search host's http and https
 // pages, and the empty page the browser parks on.

@@ -25,11 +25,14 @@ class RequestGuard : public QWebEngineUrlRequestInterceptor
     Q_OBJECT
 
 public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    // The search host is the browser's, read at each request (on the thread the browser lives
+    // on), and outlives the guard.
+    explicit RequestGuard(const QString &searchHost)
+        : m_searchHost(searchHost)
+    { }
 
-    void setSearchHost(const QString &host) { m_searchHost = host; }
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
 
 private:
-    QString m_searchHost;
+    const QString &m_searchHost;
 };

@@ -13,8 +13,9 @@
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
 
-SilentPage::SilentPage(QWebEngineProfile *profile, QObject *parent)
+SilentPage::SilentPage(QWebEngineProfile *profile, const QString &searchHost, QObject *parent)
     : QWebEnginePage(profile, parent)
+    , m_searchHost(searchHost)
 {
     QWebEngineSettings *s = settings();
     // window.open reaches createWindow(), where the new-window event refuses it.
@@ -76,13 +77,6 @@ void SilentPage::refuseRequests()
         [](QWebEngineClientCertificateSelection selection) { selection.selectNone(); });
 }
 
-void SilentPage::setSearchHost(const QString &host)
-{
-    m_searchHost = host;
-    for (SilentPage *window : findChildren<SilentPage *>(Qt::FindDirectChildrenOnly))
-        window->setSearchHost(host);
-}
-
 bool SilentPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
     if (isMainFrame) {
@@ -107,9 +101,8 @@ QWebEnginePage *SilentPage::createWindow(WebWindowType)
 {
     if (!m_newWindowHandler || m_newWindowHandler())
         return nullptr;
-    auto *window = new SilentPage(profile(), this);
+    auto *window = new SilentPage(profile(), m_searchHost, this);
     window->setSilent(m_silent);
-    window->setSearchHost(m_searchHost);
     window->setNewWindowHandler(m_newWindowHandler);
     connect(window, &QWebEnginePage::windowCloseRequested, window, &QObject::deleteLater);
     return window;

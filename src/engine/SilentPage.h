@@ -19,12 +19,12 @@ class SilentPage : public QWebEnginePage
     Q_OBJECT
 
 public:
-    explicit SilentPage(QWebEngineProfile *profile, QObject *parent = nullptr);
+    // `searchHost` is the one host whose pages the main frame may show
+    // (AddressPolicy::mainFrameMayShow), for the windows this page opens too. It is the
+    // browser's, read at each request, and outlives the page.
+    SilentPage(QWebEngineProfile *profile, const QString &searchHost, QObject *parent = nullptr);
 
     void setSilent(bool silent) { m_silent = silent; }
-    // The one host whose pages the main frame may show (AddressPolicy::mainFrameMayShow); it
-    // holds for the windows this page has opened too.
-    void setSearchHost(const QString &host);
 
     // Asked whenever a page wants a window of its own; returning true cancels it. A window that
     // is not cancelled gets a page of its own, as hidden as this one, that lives until the page
@@ -51,6 +51,6 @@ private:
     void refuseRequests();
 
     bool m_silent = false;
-    QString m_searchHost;
+    const QString &m_searchHost;
     std::function<bool()> m_newWindowHandler;
 };

@@ -95,7 +95,7 @@ WebEngineBrowser::WebEngineBrowser(QObject *owner, Events events)
     // without it for a robot's. Lumora's user reads Chinese, whatever the machine's locale.
     m_profile->setHttpAcceptLanguage(u"zh-CN,zh;q=0.9"_s);
     // Every request of every page of the profile passes the guard, whatever page made it.
-    m_guard = std::make_unique<RequestGuard>();
+    m_guard = std::make_unique<RequestGuard>(m_searchHost);
     m_profile->setUrlRequestInterceptor(m_guard.get());
     connect(m_profile.get(), &QWebEngineProfile::downloadRequested, this,
         [](QWebEngineDownloadRequest *download) { download->cancel(); });
@@ -112,11 +112,10 @@ WebEngineBrowser::~WebEngineBrowser()
 
 void WebEngineBrowser::createPage()
 {
-    m_page = std::make_unique<SilentPage>(m_profile.get(), this);
+    m_page = std::make_unique<SilentPage>(m_profile.get(), m_searchHost, this);
     m_pageHasRenderer = false;
     m_lookPending = false;
     m_page->setSilent(m_silent);
-    m_page->setSearchHost(m_searchHost);
     m_page->setNewWindowHandler([this] { return !m_events.newWindow || m_events.newWindow(); });
     connect(m_page.get(), &SilentPage::mainFrameNavigation, this,
         [this](const QUrl &url, QWebEnginePage::NavigationType type) {
@@ -150,8 +149,6 @@ void WebEngineBrowser::setSilent(bool silent)
 void WebEngineBrowser::setSearchHost(const QString &host)
 {
     m_searchHost = host;
-    m_page->setSearchHost(host);
-    m_guard->setSearchHost(host);
 }
 
 void WebEngineBrowser::setTimeLimit(std::chrono::milliseconds limit)

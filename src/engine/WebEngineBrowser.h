@@ -72,12 +72,14 @@ private:
     void replaceHungPage();
 
     Events m_events;
+    // The host the page, its windows and the guard all read (so it outlives them); set only
+    // through setSearchHost().
+    QString m_searchHost;
     QTemporaryDir m_dataDir;
     std::unique_ptr<RequestGuard> m_guard; // must outlive the profile
     std::unique_ptr<QWebEngineProfile> m_profile; // must outlive the page
     std::unique_ptr<SilentPage> m_page;
     bool m_silent = false;
-    QString m_searchHost;
     std::chrono::milliseconds m_timeLimit;
 
     State m_state = State::Idle;

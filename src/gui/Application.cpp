@@ -15,10 +15,10 @@
 
 static int signalPipe[2] = {-1, -1};
 
-static void onTerminationSignal(int)
+static void onTerminationSignal(int signal)
 {
     // Only async-signal-safe work here: the event loop picks the byte up.
-    const char byte = 1;
+    const char byte = char(signal);
     [[maybe_unused]] const auto written = ::write(signalPipe[0], &byte, 1);
 }
 #endif
@@ -47,15 +47,22 @@ bool Application::notify(QObject *receiver, QEvent *event)
 
 void Application::quitOnTerminationSignals()
 {
+    handleTerminationSignals(this, [](int) {
+        closeAllWindows();
+        quit();
+    });
+}
+
+void handleTerminationSignals(QObject *context, std::function<void(int signal)> handler)
+{
 #ifdef Q_OS_UNIX
     if (signalPipe[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
-    auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, [] {
-        char byte;
-        [[maybe_unused]] const auto read = ::read(signalPipe[1], &byte, 1);
-        closeAllWindows();
-        quit();
+    auto *notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [handler = std::move(handler)] {
+        char byte = 0;
+        if (::read(signalPipe[1], &byte, 1) == 1)
+            handler(int(byte));
     });
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
@@ -63,6 +70,9 @@ void Application::quitOnTerminationSignals()
     action.sa_flags = SA_RESTART;
     for (int sig : {SIGTERM, SIGINT, SIGHUP})
         sigaction(sig, &action, nullptr);
+#else
+    Q_UNUSED(context);
+    Q_UNUSED(handler);
 #endif
 }
 

@@ -2,16 +2,24 @@
 // SPDX-License-Identifier: MIT
 
 #include "Application.h"
+#include "CommandLine.h"
 #include "Startup.h"
 #include "Unit1.h"
 
 int main(int argc, char *argv[])
 {
+    // Read before Qt starts: help, version, usage errors and lookups need no display.
+    const CommandLine::Request request = CommandLine::parse(CommandLine::arguments(argc, argv));
+    if (request.action != CommandLine::Request::Action::Window)
+        return CommandLine::run(request, argc, argv);
+
     Application app(argc, argv);
     setUpApplication(app);
     app.quitOnTerminationSignals();
 
     TForm1 Form1;
+    if (request.searchHost)
+        Form1.setSearchHost(*request.searchHost);
     Form1.show();
     return app.exec();
 }

@@ -4,7 +4,6 @@
 #include "Unit1.h"
 
 #include "Application.h"
-#include "CityName.h"
 #include "LightStyle.h"
 #include "LinkAddresses.h"
 #include "LumoraConfig.h"
@@ -34,7 +33,6 @@ TForm1::TForm1(QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowIcon(programIcon());
-    setSearchHost(QString::fromUtf16(LumoraConfig::SearchHost));
     setSiteHost(QString::fromUtf16(LumoraConfig::SiteHost));
 
     // The status bar's one panel. The outcome of the last lookup is shown over it.
@@ -63,12 +61,6 @@ TForm1::TForm1(QWidget *parent)
     FormCreate(this);
     centerOnScreen();
     Button1->setFocus();
-}
-
-void TForm1::setSearchHost(const QString &host)
-{
-    m_searchHost = host;
-    WebBrowser1->setSearchHost(host);
 }
 
 void TForm1::setSiteHost(const QString &host)
@@ -175,27 +167,27 @@ void TForm1::Button3Click(QObject *)
 {
     // The name is searched for and names the line as one line of text; the box keeps what the
     // user typed.
-    const QString city = CityName::fromBoxText(ComboBox_Url->currentText());
-    if (city.isEmpty()) {
+    const std::optional<CityLookup> lookup = CityLookup::of(searchHost(), ComboBox_Url->currentText());
+    if (!lookup) {
         QMessageBox box(QMessageBox::NoIcon, applicationTitle(), u"请输入城市名称."_s, QMessageBox::Ok, this);
         box.exec();
         return;
     }
     clearResults();
     WebBrowser1->Stop();
-    startLookup(city);
-    WebBrowser1->Navigate(LinkAddresses::search(m_searchHost, city));
+    startLookup(*lookup);
+    WebBrowser1->Navigate(lookup->address);
     if (!WebBrowser1->isBusy())
         endLookup({}); // the browser could not start it, and has said why
 }
 
-void TForm1::startLookup(const QString &city)
+void TForm1::startLookup(const CityLookup &lookup)
 {
     // The results area shows that a lookup is loading; the window stays usable meanwhile.
-    m_lookupCity = city;
+    m_lookup = lookup;
     m_lookupState = LookupState::Loading;
     Memo1->viewport()->setCursor(Qt::BusyCursor);
-    showStatus(LookupResult::loadingMessage(city));
+    showStatus(LookupResult::loadingMessage(lookup.city));
 }
 
 void TForm1::endLookup(const QString &outcome)
@@ -311,8 +303,7 @@ void TForm1::WebBrowser1StatusTextChange(QObject *, const QString &Text)
     if (Text != WebBrowser::CompleteStatus)
         return;
     // The line names the city the reading was searched for, whatever the box shows by now.
-    const LookupResult result =
-        LookupResult::evaluate(m_lookupCity, WebBrowser1->navigationEnd(), WebBrowser1->timeLimit());
+    const LookupResult result = m_lookup.resultOf(WebBrowser1->navigationEnd(), WebBrowser1->timeLimit());
     // The lookup's own navigation ends it; the empty page the browser is parked on says nothing.
     if (m_lookupState == LookupState::Loading)
         endLookup(result.message);

@@ -5,6 +5,7 @@
 
 #include "ui_Unit1.h"
 
+#include "CityLookups.h"
 #include "LookupResult.h"
 
 #include <QList>
@@ -26,8 +27,9 @@ public:
     // The hosts default to the ones the program was configured with; tests pass their own.
     explicit TForm1(QWidget *parent = nullptr);
 
-    QString searchHost() const { return m_searchHost; }
-    void setSearchHost(const QString &host);
+    // The search host is the hidden browser's; the window only passes it on.
+    QString searchHost() const { return WebBrowser1->searchHost(); }
+    void setSearchHost(const QString &host) { WebBrowser1->setSearchHost(host); }
     void setSiteHost(const QString &host);
 
     // Handlers, named after the control and the event.
@@ -60,7 +62,7 @@ private:
     };
 
     QStringList memoLines() const;
-    void startLookup(const QString &city);
+    void startLookup(const CityLookup &lookup);
     void endLookup(const QString &outcome);
     void showStatus(const QString &text);
     void clearResults();
@@ -69,10 +71,9 @@ private:
     void openLink(const QUrl &address);
     void centerOnScreen();
 
-    QString m_searchHost;
     QString m_siteHost;
-    // The city the current lookup searched for: its line is named after it.
-    QString m_lookupCity;
+    // The current lookup: its line is named after the city it searched for.
+    CityLookup m_lookup;
     LookupState m_lookupState = LookupState::Idle;
     QList<ReadingMark> m_readingMarks;
     QString m_resultsDescription;

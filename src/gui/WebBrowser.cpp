@@ -7,9 +7,11 @@
 #include "BrowserEngine.h"
 #include "EngineLoader.h"
 #include "LookupResult.h"
+#include "LumoraConfig.h"
 
 WebBrowser::WebBrowser(QWidget *parent)
     : QWidget(parent)
+    , m_searchHost(QString::fromUtf16(LumoraConfig::SearchHost))
     , m_timeLimit(LookupResult::TimeLimit)
 {
     setFocusPolicy(Qt::NoFocus);

@@ -34,7 +34,9 @@ public:
 
     bool Silent() const { return m_silent; }
     void setSilent(bool silent);
-    // The one host the hidden page may show pages from.
+    // The one host the hidden page may show pages from, and that lookups search: the program's
+    // configured one unless set. The browser owns it and hands it to its engine.
+    QString searchHost() const { return m_searchHost; }
     void setSearchHost(const QString &host);
     // How long a navigation may take before it is stopped.
     std::chrono::milliseconds timeLimit() const { return m_timeLimit; }

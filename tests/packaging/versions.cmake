@@ -23,3 +23,11 @@ expect(metainfo "${CMAKE_MATCH_1}")
 file(STRINGS ${PACKAGING}/lumora.1 th REGEX "^\\.TH ")
 string(REGEX MATCH "\"Lumora ([^\"]*)\"" found "${th}")
 expect("manual page" "${CMAKE_MATCH_1}")
+
+# The window's hidden version field (its caption and the update link read it); --version prints
+# the project version.
+file(READ ${PACKAGING}/../src/gui/Unit1.ui ui)
+string(FIND "${ui}" "name=\"Edit_SoftVer\"" at)
+string(SUBSTRING "${ui}" ${at} -1 ui)
+string(REGEX MATCH "<string>([0-9.]+)</string>" found "${ui}")
+expect("window version field" "${CMAKE_MATCH_1}")

@@ -1,0 +1,270 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
+#include "CommandLine.h"
+
+#include "AddressPolicy.h"
+#include "Application.h"
+#include "BrowserEngine.h"
+#include "CityLookups.h"
+#include "CityName.h"
+#include "EngineLoader.h"
+#include "LumoraConfig.h"
+
+#include <QCommandLineParser>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace CommandLine {
+
+namespace {
+
+void print(std::FILE *stream, const QString &line)
+{
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    // A script or a panel reads each city's line as it comes.
+    std::fflush(stream);
+}
+
+void printError(const QString &message)
+{
+    print(stderr, u"lumora: "_s + message);
+}
+
+// The line the window adds, as one line: each line break, with the white space around it, is
+// one space.
+QString oneLine(const QString &line)
+{
+    static const QRegularExpression breaks(u"[ \\t]*\\n[\\s]*"_s);
+    return QString(line).replace(breaks, u" "_s);
+}
+
+QJsonValue orNull(bool present, const QJsonValue &value)
+{
+    return present ? value : QJsonValue(QJsonValue::Null);
+}
+
+QByteArray jsonRecord(const LookupResult &result)
+{
+    const bool read = !result.line.isEmpty();
+    const AirQualityLevel::Level *level = result.level;
+    QJsonObject record;
+    record.insert(u"city"_s, result.city);
+    record.insert(u"line"_s, orNull(read, oneLine(result.line)));
+    record.insert(u"aqi"_s, orNull(result.index.has_value(), QJsonValue(result.index.value_or(0))));
+    record.insert(u"level"_s, orNull(level, level ? level->grade : 0));
+    record.insert(u"level_name"_s, orNull(level, level ? level->name.toString() : QString()));
+    record.insert(u"advice"_s, orNull(level, level ? level->advice.toString() : QString()));
+    record.insert(u"outcome"_s, LookupResult::outcomeWord(result.outcome));
+    record.insert(u"message"_s, result.message);
+    return QJsonDocument(record).toJson(QJsonDocument::Compact);
+}
+
+// In a lookup run stderr carries the program's own lines only: Qt's and the engine's notes
+// (how Qt WebEngine was started, a missing runtime folder) mean nothing to a script's reader.
+// The program's own categories ("lumora.*") still get through, and so does a fatal error.
+void quietMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const bool ours = context.category && qstrncmp(context.category, "lumora.", 7) == 0;
+    if (!ours && type != QtFatalMsg)
+        return;
+    print(stderr, u"lumora: "_s + message);
+}
+
+// The engine's own Chromium switches for a run without a display: no GPU process at all.
+void prepareHeadlessEngine()
+{
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--disable-gpu"))
+        flags = "--disable-gpu " + flags;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+    // No window is shown, so none needs a display: the offscreen platform draws into memory,
+    // and without the display variables nothing (GL included) reaches for one, over ssh too.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+}
+
+int lookUp(const Request &request, int &argc, char **argv)
+{
+    prepareHeadlessEngine();
+    qInstallMessageHandler(quietMessageHandler);
+    QGuiApplication app(argc, argv);
+    // Names the engine's temporary folder, whatever the program file is called.
+    QCoreApplication::setApplicationName(u"lumora"_s);
+
+    QString error;
+    BrowserEngineFactory *factory = EngineLoader::factory(&error);
+    if (!factory) {
+        printError(error);
+        return SomeCityUnread;
+    }
+
+    const QString searchHost = request.searchHost.value_or(QString::fromUtf16(LumoraConfig::SearchHost));
+    QList<CityLookup> lookups;
+    for (const QString &city : request.cities)
+        lookups.append(*CityLookup::of(searchHost, city));
+
+    int status = EveryCityRead;
+    CityLookups pages(
+        [factory](BrowserEngine::Events events) {
+            return factory->create(QCoreApplication::instance(), std::move(events));
+        },
+        searchHost);
+    handleTerminationSignals(&pages, [&](int signal) {
+        // The engines go first: their temporary folders are removed and their pages closed.
+        pages.abandon();
+        status = SignalBase + signal;
+        QCoreApplication::exit(status);
+    });
+    pages.start(
+        lookups,
+        [&](const LookupResult &result) {
+            if (result.outcome != LookupResult::Outcome::Reading)
+                status = SomeCityUnread;
+            if (request.json)
+                print(stdout, QString::fromUtf8(jsonRecord(result)));
+            else if (result.line.isEmpty())
+                printError(u"%1: %2"_s.arg(result.city, result.message));
+            else
+                print(stdout, oneLine(result.line));
+        },
+        [&] {
+            pages.abandon();
+            QCoreApplication::exit(status);
+        });
+    app.exec();
+    return status;
+}
+
+} // namespace
+
+QStringList arguments(int argc, char **argv)
+{
+    QStringList list;
+    for (int i = 1; i < argc; ++i)
+        list.append(QString::fromLocal8Bit(argv[i]));
+    return list;
+}
+
+Request parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    const QCommandLineOption help(QStringList{u"h"_s, u"help"_s});
+    const QCommandLineOption version(QStringList{u"v"_s, u"version"_s});
+    const QCommandLineOption json(u"json"_s);
+    const QCommandLineOption searchHost(u"search-host"_s, {}, u"host"_s);
+    parser.addOptions({help, version, json, searchHost});
+
+    Request request;
+    const auto usageError = [&request](const QString &error) {
+        request.action = Request::Action::UsageError;
+        request.error = error;
+        return request;
+    };
+    // QCommandLineParser wants a program name first.
+    if (!parser.parse(QStringList{u"lumora"_s} + arguments)) {
+        if (!parser.unknownOptionNames().isEmpty()) {
+            const QString name = parser.unknownOptionNames().constFirst();
+            return usageError(u"未知选项 %1%2"_s.arg(name.size() == 1 ? u"-"_s : u"--"_s, name));
+        }
+        // The other errors name the option in quotes: a value missing, or one it does not take.
+        static const QRegularExpression quoted(u"'([^']*)'"_s);
+        const QString option = quoted.match(parser.errorText()).captured(1);
+        if (parser.errorText().startsWith(u"Missing value"_s))
+            return usageError(u"选项 %1 缺少值"_s.arg(option));
+        return usageError(u"选项 %1 不带值"_s.arg(option));
+    }
+    if (parser.isSet(help)) {
+        request.action = Request::Action::Help;
+        return request;
+    }
+    if (parser.isSet(version)) {
+        request.action = Request::Action::Version;
+        return request;
+    }
+    if (parser.isSet(searchHost)) {
+        const QString value = parser.value(searchHost);
+        request.searchHost = AddressPolicy::searchHostFrom(value);
+        if (!request.searchHost)
+            return usageError(u"--search-host 的值“%1”不是主机名或“主机名:端口”"_s.arg(value));
+    }
+    request.json = parser.isSet(json);
+    for (const QString &typed : parser.positionalArguments()) {
+        const QString city = CityName::fromBoxText(typed);
+        if (city.isEmpty())
+            return usageError(u"城市名称不能为空"_s);
+        request.cities.append(city);
+    }
+    if (request.json && request.cities.isEmpty())
+        return usageError(u"--json 要与城市名称一起用"_s);
+    request.action = request.cities.isEmpty() ? Request::Action::Window : Request::Action::LookUp;
+    return request;
+}
+
+QString helpText()
+{
+    return uR"(用法：lumora [选项]
+      lumora [--json] [--search-host 主机[:端口]] 城市 [城市…]
+
+不带城市名称时打开查询窗口。带城市名称时，在命令行查询每个城市当前的
+PM2.5 空气质量指数：不显示窗口，也不需要显示器，可在脚本、面板和定时任务中使用。
+每个城市输出一行，按给出的顺序；最多同时打开 4 个页面。
+
+选项：
+  -h, --help                   显示本帮助后退出
+  -v, --version                显示版本后退出
+      --json                   每个城市输出一行 JSON（JSON Lines），没有读数的城市也有一行
+      --search-host 主机[:端口]  本次运行使用的搜索网站（默认 %1），窗口也使用它
+
+退出状态：
+  0    每个城市都查到了读数
+  1    有城市没有读数，或无法加载浏览器引擎
+  2    用法错误
+  130  被 Ctrl+C 中断
+
+示例：
+  lumora 北京 上海
+  lumora --json 成都 | jq -r .aqi)"_s.arg(QString::fromUtf16(LumoraConfig::SearchHost));
+}
+
+QString versionText()
+{
+    return u"Lumora %1"_s.arg(QString::fromUtf16(LumoraConfig::Version));
+}
+
+QString usageHint()
+{
+    return u"用法：lumora [--json] [--search-host 主机[:端口]] [城市…]；详见 lumora --help"_s;
+}
+
+int run(const Request &request, int &argc, char **argv)
+{
+    switch (request.action) {
+    case Request::Action::Help:
+        print(stdout, helpText());
+        return EveryCityRead;
+    case Request::Action::Version:
+        print(stdout, versionText());
+        return EveryCityRead;
+    case Request::Action::UsageError:
+        printError(request.error);
+        print(stderr, usageHint());
+        return UsageError;
+    case Request::Action::LookUp:
+        return lookUp(request, argc, argv);
+    case Request::Action::Window:
+        break;
+    }
+    return EveryCityRead;
+}
+
+} // namespace CommandLine

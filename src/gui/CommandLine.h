@@ -1,0 +1,56 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The program's command line: with no city it starts the window; with cities it looks each up
+// on a page nobody sees and prints the readings, without a window or a display:
+//
+//   lumora [-h|--help] [-v|--version]
+//   lumora [--json] [--search-host HOST[:PORT]] 城市 [城市…]
+//
+// The options are read before Qt is started, so --help, --version and a usage error need no
+// display and load no platform plugin.
+namespace CommandLine {
+
+// What the command line asks for.
+struct Request
+{
+    enum class Action { Window, Help, Version, LookUp, UsageError };
+    Action action = Action::Window;
+    bool json = false;
+    std::optional<QString> searchHost;
+    // Already cleaned the way the window cleans its city box.
+    QStringList cities;
+    // For a usage error: the one line that says what is wrong.
+    QString error;
+};
+
+// Exit statuses of a lookup run.
+enum ExitStatus : int {
+    EveryCityRead = 0,
+    SomeCityUnread = 1, // or the engine could not be loaded
+    UsageError = 2,
+    // A termination signal gives 128 + its number (Ctrl+C: 130).
+    SignalBase = 128,
+};
+
+// The arguments after the program's name, as the system passed them.
+QStringList arguments(int argc, char **argv);
+Request parse(const QStringList &arguments);
+
+QString helpText();
+QString versionText();
+// The hint printed after a usage error.
+QString usageHint();
+
+// Handles every request but Window: prints what it asks for and returns the exit status.
+// A lookup run starts its own application object from argc and argv.
+int run(const Request &request, int &argc, char **argv);
+
+} // namespace CommandLine

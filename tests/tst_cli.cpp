@@ -1,0 +1,324 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
+#include "PageServer.h"
+#include "ProcessTree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/prctl.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The search page for a city: its reading, with line breaks inside the passage as search pages
+// have them. Each city gets its own index, so a line can only be its own.
+QByteArray readingPage(const QString &city, int index)
+{
+    return PageServer::html(u"<h1>%1_PM2.5监测网</h1><div>空气质量指数： %2<br>\n首要污染物：PM2.5</div>"
+                            u"<p>数据来源：监测站</p>"_s.arg(city)
+                                .arg(index));
+}
+
+int indexOf(const QString &city)
+{
+    return 20 + int(qHash(city) % 250);
+}
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+// The program run from a shell, a script or cron: the real executable, without a display,
+// looking cities up on a search server of the test's own on 127.0.0.1.
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void commandLines_data();
+    void commandLines();
+    void jsonRecords();
+    void engineMissing();
+    void tenCitiesInOrder();
+    void interruptedLookup();
+
+private:
+    QProcessEnvironment environment() const;
+    Run run(const QStringList &arguments, const QString &program = QString::fromLocal8Bit(LUMORA_EXECUTABLE));
+    QStringList lumoraFolders() const { return QDir(tmp.path()).entryList({u"lumora-*"_s}, QDir::Dirs); }
+    QList<qint64> engineProcesses() const;
+
+    PageServer server;
+    QTemporaryDir tmp;
+    // Cities whose page comes late, and how late.
+    QHash<QString, int> delayMs;
+    // Requests answered / still held, for the number of pages loading at once.
+    int open = 0;
+    int mostOpen = 0;
+    QList<QPointer<QTcpSocket>> held;
+};
+
+void TestCli::initTestCase()
+{
+    QVERIFY(tmp.isValid());
+    // Engine processes the program leaves behind become this test's children, to be found.
+    QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    server.handle(u"/s"_s, [this](const PageServer::Request &request, QTcpSocket *socket) {
+        const QString city = request.value(u"wd"_s).chopped(6); // without "空气质量指数"
+        QByteArray page;
+        int status = 200;
+        if (city.startsWith(u"无"_s)) {
+            page = PageServer::html(u"<p>%1 的搜索结果里没有读数。</p>"_s.arg(city));
+        } else if (city.startsWith(u"错"_s)) {
+            status = 503;
+            page = PageServer::html(u"<p>服务不可用</p>"_s);
+        } else if (city.startsWith(u"卡"_s)) {
+            held << socket; // never answered
+            return;
+        } else {
+            page = readingPage(city, indexOf(city));
+        }
+        mostOpen = qMax(mostOpen, ++open);
+        QPointer<QTcpSocket> s(socket);
+        QTimer::singleShot(delayMs.value(city), this, [this, s, status, page] {
+            --open;
+            if (s)
+                PageServer::reply(s, status, "text/html; charset=utf-8", page);
+        });
+    });
+}
+
+QProcessEnvironment TestCli::environment() const
+{
+    // As from cron or over ssh: no display, no runtime folder, a private temporary folder.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &name :
+        {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"XDG_RUNTIME_DIR"_s, u"QT_QPA_PLATFORM"_s})
+        env.remove(name);
+    env.insert(u"TMPDIR"_s, tmp.path());
+    env.insert(u"HOME"_s, tmp.path());
+    return env;
+}
+
+Run TestCli::run(const QStringList &arguments, const QString &program)
+{
+    QProcess lumora;
+    lumora.setProcessEnvironment(environment());
+    lumora.start(program, arguments);
+    Run result;
+    if (!lumora.waitForStarted())
+        return result;
+    // The server answers from this event loop while the program runs.
+    if (!QTest::qWaitFor([&] { return lumora.state() == QProcess::NotRunning; }, 60000)) {
+        lumora.kill();
+        lumora.waitForFinished();
+    }
+    result.exitCode = lumora.exitStatus() == QProcess::NormalExit ? lumora.exitCode() : -1;
+    result.out = QString::fromUtf8(lumora.readAllStandardOutput());
+    result.err = QString::fromUtf8(lumora.readAllStandardError());
+    return result;
+}
+
+QList<qint64> TestCli::engineProcesses() const
+{
+    QList<qint64> found;
+    for (qint64 pid : ProcessTree::members(QCoreApplication::applicationPid())) {
+        QFile cmdline(u"/proc/%1/cmdline"_s.arg(pid));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains("QtWebEngineProcess"))
+            found << pid;
+    }
+    return found;
+}
+
+void TestCli::commandLines_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    // Whole stdout and stderr, as patterns; {host} stands for the server.
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    const QString usage = u"用法：lumora \\[--json\\] .*lumora --help\\n"_s;
+    QTest::newRow("help")
+        << QStringList{u"--help"_s} << 0
+        << u"用法：lumora \\[选项\\]\\n(.*\\n)*  -h, --help .*\\n(.*\\n)*.*--search-host .*\\n(.*\\n)*"_s
+        << QString();
+    QTest::newRow("-v") << QStringList{u"-v"_s} << 0 << u"Lumora \\d+\\.\\d+\\.\\d+\\n"_s << QString();
+    QTest::newRow("one city") << QStringList{u"--search-host"_s, u"{host}"_s, u"北京"_s} << 0
+                              << u"北京空气质量指数： %1 首要污染物：PM2.5\\n"_s.arg(indexOf(u"北京"_s))
+                              << QString();
+    // The name is cleaned as in the window; the city without a reading goes to stderr alone.
+    QTest::newRow("three, one without a reading")
+        << QStringList{u"--search-host"_s, u"{host}"_s, u" 上海 "_s, u"无锡"_s, u"西\t 安"_s} << 1
+        << u"上海空气质量指数： %1 首要污染物：PM2.5\\n西 安空气质量指数： %2 首要污染物：PM2.5\\n"_s
+               .arg(indexOf(u"上海"_s))
+               .arg(indexOf(u"西 安"_s))
+        << u"lumora: 无锡: 没有在搜索结果中找到无锡的空气质量指数。\\n"_s;
+    QTest::newRow("HTTP error") << QStringList{u"--search-host={host}"_s, u"错城"_s} << 1 << QString()
+                                << u"lumora: 错城: 搜索网站返回错误 503。\\n"_s;
+    QTest::newRow("unknown option") << QStringList{u"--bogus"_s, u"北京"_s} << 2 << QString()
+                                    << u"lumora: 未知选项 --bogus\\n"_s + usage;
+    QTest::newRow("missing value") << QStringList{u"北京"_s, u"--search-host"_s} << 2 << QString()
+                                   << u"lumora: 选项 --search-host 缺少值\\n"_s + usage;
+    for (const QString &bad :
+        {u"http://127.0.0.1/"_s, u"127.0.0.1:"_s, u"127.0.0.1:99999"_s, u"a b"_s, u"user@127.0.0.1"_s}) {
+        QTest::addRow("search host %s", qPrintable(bad))
+            << QStringList{u"--search-host"_s, bad, u"北京"_s} << 2 << QString()
+            << u"lumora: --search-host .*\\n"_s + usage;
+    }
+    QTest::newRow("empty city") << QStringList{u"北京"_s, u" \t"_s} << 2 << QString()
+                                << u"lumora: 城市名称不能为空\\n"_s + usage;
+}
+
+void TestCli::commandLines()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    arguments.replaceInStrings(u"{host}"_s, server.host());
+    const Run result = run(arguments);
+    QVERIFY2(QRegularExpression(u"\\A(?:"_s + out + u")\\z"_s).match(result.out).hasMatch(),
+        qPrintable(result.out));
+    // Nothing but the program's own lines: no notes of Qt's or the engine's.
+    QVERIFY2(QRegularExpression(u"\\A(?:"_s + err + u")\\z"_s).match(result.err).hasMatch(),
+        qPrintable(result.err));
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY(lumoraFolders().isEmpty());
+}
+
+void TestCli::jsonRecords()
+{
+    const Run result = run({u"--json"_s, u"--search-host"_s, server.host(), u"成都"_s, u"无城"_s, u"错城"_s});
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.err, QString());
+    const QStringList lines = result.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QList<QJsonObject> records;
+    for (const QString &line : lines) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
+        QVERIFY2(document.isObject(), qPrintable(error.errorString() + u": "_s + line));
+        records << document.object();
+    }
+
+    const int index = indexOf(u"成都"_s);
+    const QJsonObject reading = records.at(0);
+    QCOMPARE(reading.value(u"city"_s).toString(), u"成都"_s);
+    QCOMPARE(reading.value(u"line"_s).toString(), u"成都空气质量指数： %1 首要污染物：PM2.5"_s.arg(index));
+    QCOMPARE(reading.value(u"aqi"_s).toInteger(), index);
+    const int level = index <= 50 ? 1
+        : index <= 100            ? 2
+        : index <= 150            ? 3
+        : index <= 200            ? 4
+        : index <= 300            ? 5
+                                  : 6;
+    QCOMPARE(reading.value(u"level"_s).toInt(), level);
+    QVERIFY(!reading.value(u"level_name"_s).toString().isEmpty());
+    QVERIFY(!reading.value(u"advice"_s).toString().isEmpty());
+    QCOMPARE(reading.value(u"outcome"_s).toString(), u"reading"_s);
+    QVERIFY2(reading.value(u"message"_s).toString().startsWith(u"成都：%1，%2级 "_s.arg(index).arg(level)),
+        qPrintable(reading.value(u"message"_s).toString()));
+
+    const struct
+    {
+        QString city;
+        QString outcome;
+        QString message;
+    } failures[] = {
+        {u"无城"_s, u"no-reading"_s, u"没有在搜索结果中找到无城的空气质量指数。"_s},
+        {u"错城"_s, u"http-error"_s, u"搜索网站返回错误 503。"_s},
+    };
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject record = records.at(i + 1);
+        QCOMPARE(record.value(u"city"_s).toString(), failures[i].city);
+        for (const QString &field : {u"line"_s, u"aqi"_s, u"level"_s, u"level_name"_s, u"advice"_s})
+            QVERIFY2(record.value(field).isNull(), qPrintable(field));
+        QCOMPARE(record.value(u"outcome"_s).toString(), failures[i].outcome);
+        QCOMPARE(record.value(u"message"_s).toString(), failures[i].message);
+    }
+}
+
+void TestCli::engineMissing()
+{
+    // The program alone in a folder, with no engine beside it or in the install tree's place.
+    QTemporaryDir alone;
+    const QString program = alone.filePath(u"lumora"_s);
+    QVERIFY(QFile::copy(QString::fromLocal8Bit(LUMORA_EXECUTABLE), program));
+    const Run result = run({u"--search-host"_s, server.host(), u"北京"_s}, program);
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.startsWith(u"lumora: "_s) &&
+            result.err.contains(QStringLiteral(LUMORA_ENGINE_FILE_NAME)) &&
+            result.err.contains(QDir::cleanPath(alone.path())) && result.err.count(u'\n') == 1,
+        qPrintable(result.err));
+}
+
+void TestCli::tenCitiesInOrder()
+{
+    // The first cities' pages come last: the output still keeps the order given.
+    const QStringList cities{u"慢一"_s, u"慢二"_s, u"天津"_s, u"慢三"_s, u"重庆"_s, u"沈阳"_s, u"大连"_s,
+        u"青岛"_s, u"厦门"_s, u"昆明"_s};
+    delayMs = {{u"慢一"_s, 3000}, {u"慢二"_s, 2000}, {u"慢三"_s, 1500}};
+    mostOpen = 0;
+    const Run result = run(QStringList{u"--search-host"_s, server.host()} + cities);
+    delayMs.clear();
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.err, QString());
+    QStringList expected;
+    for (const QString &city : cities)
+        expected << u"%1空气质量指数： %2 首要污染物：PM2.5"_s.arg(city).arg(indexOf(city));
+    QCOMPARE(result.out.split(u'\n', Qt::SkipEmptyParts), expected);
+    // Several pages load at once, never more than four.
+    QVERIFY2(mostOpen > 1 && mostOpen <= 4, qPrintable(QString::number(mostOpen)));
+}
+
+void TestCli::interruptedLookup()
+{
+    QProcess lumora;
+    lumora.setProcessEnvironment(environment());
+    // One page answers, one never does: the program waits for it when Ctrl+C comes.
+    lumora.start(
+        QString::fromLocal8Bit(LUMORA_EXECUTABLE), {u"--search-host"_s, server.host(), u"南京"_s, u"卡城"_s});
+    QVERIFY(lumora.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), 30000);
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT((out += lumora.readAllStandardOutput()).startsWith("南京"), 10000);
+    QCOMPARE(lumoraFolders().size(), 2);
+    QVERIFY(!engineProcesses().isEmpty());
+
+    ::kill(pid_t(lumora.processId()), SIGINT);
+    QTRY_VERIFY_WITH_TIMEOUT(lumora.state() == QProcess::NotRunning, 20000);
+    QCOMPARE(lumora.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(lumora.exitCode(), 130);
+    QCOMPARE(lumora.readAllStandardError(), QByteArray());
+    QVERIFY(lumoraFolders().isEmpty());
+    // The engine's helpers end with it; any left behind would now be this test's.
+    QTRY_VERIFY_WITH_TIMEOUT(engineProcesses().isEmpty(), 5000);
+    for (const auto &socket : std::as_const(held))
+        if (socket)
+            socket->abort();
+    held.clear();
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"
