@@ -45,7 +45,9 @@ if(UNIX AND NOT APPLE)
             OUTPUT_FILE \"${PROJECT_BINARY_DIR}/packaging/${doc}.gz\" COMMAND_ERROR_IS_FATAL ANY)")
     endforeach()
     install(FILES ${PROJECT_BINARY_DIR}/packaging/lumora.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lumora)
+    # The package carries a Debian revision, so its changelog is Debian's changelog.Debian.gz.
+    install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz RENAME changelog.Debian.gz
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lumora)
     file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/packaging)
 endif()
 
@@ -99,6 +101,28 @@ else()
     set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The package's version tells builds apart, so that a newer build installs over an older one: a
+# release (a commit tagged v<version>) is <version>-1; any other commit adds its time and hash,
+# which sort upward commit by commit: 1.01.20141102+git20261215.174831.22ae338-1. The program's
+# own version stays the project's. Set when CMake configures the package's build tree.
+set(lumora_deb_version ${PROJECT_VERSION})
+find_package(Git QUIET)
+if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+    execute_process(COMMAND ${GIT_EXECUTABLE} describe --tags --exact-match --match v${PROJECT_VERSION}
+                    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} RESULT_VARIABLE not_release
+                    OUTPUT_QUIET ERROR_QUIET)
+    if(not_release)
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC
+                                ${GIT_EXECUTABLE} show -s --format=%cd.%h --date=format-local:%Y%m%d.%H%M%S HEAD
+                        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE commit
+                        OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+        if(commit)
+            set(lumora_deb_version ${PROJECT_VERSION}+git${commit})
+        endif()
+    endif()
+endif()
+set(CPACK_DEBIAN_PACKAGE_VERSION ${lumora_deb_version})
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 # Dependencies come from what the binary links (dpkg-shlibdeps; Debian's Qt WebEngine brings its

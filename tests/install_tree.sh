@@ -88,7 +88,7 @@ gzipped() {
     [ "${header[*]:4:4}" = "0 0 0 0" ] || fail "$1 keeps a time stamp"
 }
 gzipped share/man/man1/lumora.1.gz "$src/packaging/lumora.1"
-gzipped share/doc/lumora/changelog.gz "$src/packaging/changelog"
+gzipped share/doc/lumora/changelog.Debian.gz "$src/packaging/changelog"
 cmp -s "$prefix/share/doc/lumora/copyright" "$src/packaging/copyright" \
     || fail "share/doc/lumora/copyright missing or not packaging/copyright"
 

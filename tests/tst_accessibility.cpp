@@ -3,6 +3,7 @@
 
 #include "GuiTestHelpers.h"
 #include "LinkAddresses.h"
+#include "LumoraConfig.h"
 #include "PageServer.h"
 #include "Unit1.h"
 #include "WindowFixture.h"
@@ -10,6 +11,8 @@
 #include <QAccessible>
 #include <QFile>
 #include <QImage>
+#include <QTabBar>
+#include <QToolButton>
 #include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +29,8 @@ private Q_SLOTS:
     void everyVisibleControlNamed();
     void standardsDescribedInWords();
     void hiddenBrowserNotInTree();
+    void hiddenControlsNotInTree_data();
+    void hiddenControlsNotInTree();
     void keyboardOpensAdvertisement_data();
     void keyboardOpensAdvertisement();
     void focusFrameShown();
@@ -90,7 +95,8 @@ void TestAccessibility::controls_data()
     // A part of the description; empty where the name says it all.
     QTest::addColumn<QString>("described");
 
-    QTest::newRow("window") << u"Form1"_s << QAccessible::Window << u"Lumora1.01.20141102"_s << QString();
+    QTest::newRow("window") << u"Form1"_s << QAccessible::Window
+                            << u"Lumora"_s + QString::fromUtf16(LumoraConfig::Version) << QString();
     QTest::newRow("退出") << u"Button1"_s << QAccessible::Button << u"退出"_s << u"关闭"_s;
     QTest::newRow("软件更新") << u"Button2"_s << QAccessible::Button << u"软件更新"_s << u"默认浏览器"_s;
     QTest::newRow("status bar") << u"StatusBar1"_s << QAccessible::StatusBar << u"状态栏"_s << QString();
@@ -227,7 +233,51 @@ void TestAccessibility::hiddenBrowserNotInTree()
     }
     // Asked about directly, the window still does not count it among its children.
     QCOMPARE(windowInterface(form)->indexOfChild(QAccessible::queryAccessibleInterface(form->GroupBox1)), -1);
-    QVERIFY(reachable(form, form->Edit_SoftVer)); // hidden, but a plain control: left to Qt
+}
+
+void TestAccessibility::hiddenControlsNotInTree_data()
+{
+    QTest::addColumn<int>("tabsWide");
+    // As laid out, the tab bar's scroll buttons are hidden; in a tab bar too narrow for its
+    // tabs they show, but the tabs list every page, so they say nothing a tab does not.
+    QTest::newRow("as laid out") << 0;
+    QTest::newRow("tab bar too narrow") << 60;
+}
+
+void TestAccessibility::hiddenControlsNotInTree()
+{
+    QFETCH(int, tabsWide);
+    QTabBar *bar = form->PageControl1->tabBar();
+    if (tabsWide) {
+        bar->setUsesScrollButtons(true);
+        bar->setFixedWidth(tabsWide);
+    }
+    const QList<QToolButton *> scrollButtons = bar->findChildren<QToolButton *>();
+    QCOMPARE(scrollButtons.size(), 2);
+    QVERIFY(form->Edit_SoftVer->isHidden());
+    for (int tab = 0; tab < form->PageControl1->count(); ++tab) {
+        form->PageControl1->setCurrentIndex(tab);
+        QVERIFY(!reachable(form, form->Edit_SoftVer));
+        for (QToolButton *button : scrollButtons)
+            QVERIFY2(!reachable(form, button), qPrintable(button->objectName()));
+    }
+    QCOMPARE(
+        windowInterface(form)->indexOfChild(QAccessible::queryAccessibleInterface(form->Edit_SoftVer)), -1);
+
+    // The tab bar's children are the four page tabs, and a screen reader's press brings one to the front.
+    QAccessibleInterface *tabs = QAccessible::queryAccessibleInterface(bar);
+    QCOMPARE(tabs->childCount(), form->PageControl1->count());
+    for (int i = 0; i < tabs->childCount(); ++i) {
+        QAccessibleInterface *tab = tabs->child(i);
+        QCOMPARE(tab->role(), QAccessible::PageTab);
+        QCOMPARE(tab->text(QAccessible::Name), bar->tabText(i));
+        QCOMPARE(tabs->indexOfChild(tab), i);
+        QCOMPARE(tab->parent(), tabs);
+        tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(bar->currentIndex(), i);
+        QVERIFY(tab->state().selected);
+        QCOMPARE(tabs->text(QAccessible::Name), bar->tabText(i));
+    }
 }
 
 void TestAccessibility::keyboardOpensAdvertisement_data()

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "GuiTestHelpers.h"
+#include "LumoraConfig.h"
 #include "Unit1.h"
 #include "WindowFixture.h"
 
@@ -27,7 +28,8 @@ void TestLinks::updateCarriesProductAndVersion()
 {
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     QCOMPARE(opened.size(), 1);
-    QCOMPARE(opened[0].toString(QUrl::FullyEncoded), u"http://maker.test/?qq=pm2.51.01.20141102"_s);
+    QCOMPARE(opened[0].toString(QUrl::FullyEncoded),
+        u"http://maker.test/?qq=pm2.5"_s + QString::fromUtf16(LumoraConfig::Version));
 
     // The version is read from its field when the button is pressed.
     form->Edit_SoftVer->setText(u"2.0 beta&x=1"_s);

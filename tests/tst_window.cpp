@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "GuiTestHelpers.h"
+#include "LumoraConfig.h"
 #include "Unit1.h"
 
 #include <QAbstractButton>
@@ -36,7 +37,7 @@ void TestWindow::firstShow()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    QCOMPARE(form.windowTitle(), u"Lumora1.01.20141102"_s);
+    QCOMPARE(form.windowTitle(), u"Lumora"_s + QString::fromUtf16(LumoraConfig::Version));
     QCOMPARE(ProductCode, u"pm2.5"_s);
     QCOMPARE(applicationTitle(), u"Ventaro"_s);
 
@@ -62,7 +63,7 @@ void TestWindow::firstShow()
     QCOMPARE(form.Button1->text(), u"退出"_s);
     QCOMPARE(form.Button2->text(), u"软件更新"_s);
     QCOMPARE(form.Label2->text(), u"城市名称"_s);
-    QCOMPARE(form.Edit_SoftVer->text(), u"1.01.20141102"_s);
+    QCOMPARE(form.Edit_SoftVer->text(), QString::fromUtf16(LumoraConfig::Version));
 
     // Keyboard order: 退出 first, then 软件更新, the tabs, and the lookup controls.
     QTRY_COMPARE(QApplication::focusWidget(), form.Button1);

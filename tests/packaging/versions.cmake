@@ -1,11 +1,12 @@
 # SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
 # SPDX-License-Identifier: MIT
 
-# cmake -DVERSION=<project version> -DPACKAGING=<packaging folder> -P versions.cmake
-# Fails unless the newest entry of each release list in PACKAGING is VERSION.
+# cmake -DVERSION=<project version> -DPACKAGING=<packaging folder> -DWINDOW=<Unit1.ui> -P versions.cmake
+# Fails unless the newest entry of each release list in PACKAGING, and the version field of the
+# window's layout, is VERSION: the project's version is the one the others follow.
 function(expect what found)
     if(NOT found STREQUAL VERSION)
-        message(SEND_ERROR "${what}: newest release is '${found}', the project version is ${VERSION}")
+        message(SEND_ERROR "${what}: the version there is '${found}', the project version is ${VERSION}")
     endif()
 endfunction()
 
@@ -24,10 +25,9 @@ file(STRINGS ${PACKAGING}/lumora.1 th REGEX "^\\.TH ")
 string(REGEX MATCH "\"Lumora ([^\"]*)\"" found "${th}")
 expect("manual page" "${CMAKE_MATCH_1}")
 
-# The window's hidden version field (its caption and the update link read it); --version prints
-# the project version.
-file(READ ${PACKAGING}/../src/gui/Unit1.ui ui)
+# The window's layout: the version field the title and the update address are made from.
+file(READ ${WINDOW} ui)
 string(FIND "${ui}" "name=\"Edit_SoftVer\"" at)
-string(SUBSTRING "${ui}" ${at} -1 ui)
-string(REGEX MATCH "<string>([0-9.]+)</string>" found "${ui}")
-expect("window version field" "${CMAKE_MATCH_1}")
+string(SUBSTRING "${ui}" ${at} -1 field)
+string(REGEX MATCH "<property name=\"text\">[ \n]*<string>([^<]*)</string>" found "${field}")
+expect("window layout" "${CMAKE_MATCH_1}")
