@@ -3,6 +3,7 @@
 #include "ProcessTree.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -93,4 +94,21 @@ EngineProcesses::Sum EngineProcesses::sum(const QList<Process> &processes)
         ++s.processes;
     }
     return s;
+}
+
+QStringList EngineProcesses::glDrivers(qint64 root)
+{
+    // The dispatch libraries every Qt GUI program links (libGLX.so, libEGL.so) load no driver
+    // until a context is made; the drivers are these.
+    static const QRegularExpression driver(
+        u"/(libGLX_[^/]*|libEGL_[^/]*|[^/]*_dri\\.so|libLLVM[^/]*|libgallium[^/]*|libvulkan_[^/]*|libnvidia-[^/]*)$"_s);
+    QStringList found;
+    for (qint64 pid : ProcessTree::members(root)) {
+        for (const QByteArray &line : readProc(pid, "maps").split('\n')) {
+            const QRegularExpressionMatch match = driver.match(QString::fromUtf8(line.trimmed()));
+            if (match.hasMatch() && !found.contains(match.captured(1)))
+                found << match.captured(1);
+        }
+    }
+    return found;
 }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // The processes of a program that runs the browser engine, read from /proc: what each is and
@@ -32,5 +33,9 @@ struct Sum
 // The program `root` and everything it started that is still alive.
 QList<Process> of(qint64 root);
 Sum sum(const QList<Process> &processes);
+
+// The GL drivers (Mesa's or a vendor's: libGLX_*, libEGL_*, *_dri.so, libLLVM, ...) mapped in
+// the program `root` or anything it started, by file name.
+QStringList glDrivers(qint64 root);
 
 } // namespace EngineProcesses
