@@ -28,11 +28,12 @@ struct ListSwitch
 const ListSwitch ListSwitches[] = {
     // Scripts run in V8's interpreter only: no code generated at run time, and no WebAssembly,
     // where V8's worst flaws have been; this engine gets no fixes for them. --no-expose-wasm is
-    // given outright, as --jitless alone prints a warning that it implies it. A page's script
-    // may hold at most 512 MiB of objects (a search page needs a few dozen): one that allocates
-    // without end meets V8's limit there, and only its renderer ends, instead of taking gigabytes
-    // of the machine's memory first.
-    {"--js-flags=", "--jitless,--no-expose-wasm,--max-old-space-size=512"},
+    // given outright, as --jitless alone prints a warning that it implies it. V8's old space is
+    // capped at 1 GiB. The cap counts more than the page's own objects: a search page needs a few
+    // dozen MiB under it, but reading a 20 MB page needs more than 512 MiB. A page whose script
+    // allocates without end meets the cap, and only its renderer ends, instead of taking some
+    // 4 GiB of the machine's memory first.
+    {"--js-flags=", "--jitless,--no-expose-wasm,--max-old-space-size=1024"},
     // Private Network Access: a page from the internet gets no answer from private or local
     // addresses. The engine first asks the target with an OPTIONS preflight (no body, no
     // cookies) and goes on only if the target allows it outright, which ordinary services on a
