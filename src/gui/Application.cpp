@@ -31,10 +31,10 @@ constexpr char XcbGlVariable[] = "QT_XCB_GL_INTEGRATION";
 // Whether the program itself set the variable, and so takes it back.
 bool xcbGlSetHere = false;
 
-// Runs before QApplication's constructor, which is when the X11 platform loads its OpenGL
-// integration. The window draws with the CPU and the engine's page is never shown, so the
-// integration would only load the system's GL driver (with Mesa: libGLX_mesa, swrast_dri and
-// libLLVM) to no purpose. A choice the user made in the environment is kept.
+// Runs before QApplication's constructor. The window draws with the CPU and the engine's page is
+// never shown, yet X11's GLX integration loads the system's GL driver (with Mesa: libGLX_mesa,
+// swrast_dri and libLLVM) as soon as the engine asks whether GL may be used from threads. With
+// the variable at "none" there is no GL integration to ask. A choice the user made is kept.
 int &withoutOpenGL(int &argc)
 {
     xcbGlSetHere = !qEnvironmentVariableIsSet(XcbGlVariable);
