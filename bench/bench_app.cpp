@@ -5,9 +5,12 @@
 //   start-up to first paint         vs. a bare Qt Widgets window with the same style and fonts
 //   first lookup from a cold start  vs. headless Chromium loading the same page (--dump-dom)
 //   later lookups                   vs. a bare page of the same engine (bench_page) loading the
-//                                   same page, that page with jitless JavaScript, a plain fetch
+//                                   same page with the program's engine flags; also without
+//                                   them, with jitless JavaScript only, and a plain fetch
 //   memory after 1 and N lookups    growth
 //   peak memory for one lookup      vs. the bare page program, process by process
+//   GL drivers mapped               none in any of the program's processes (/proc/PID/maps)
+// Each goal is printed with whether this run met it, and a last line counts them.
 // The page comes from a server this program runs on 127.0.0.1; nothing leaves the machine.
 // Needs a display for the windows (bench/run starts one with xvfb-run).
 //
@@ -99,6 +102,7 @@ struct Run
     qint64 peakPssKiB = 0;
     qint64 peakAnonKiB = 0;
     QList<ProcessTree::Process> atPeak;
+    QString glDrivers; // as the program printed them ("gl-drivers ...")
 
     double msTo(qint64 ns) const { return (ns - startNs) / 1e6; }
     // The monotonic time printed on the first line that starts with `key`.
@@ -191,6 +195,9 @@ Run runProcess(const QString &program, const QStringList &args, bool sample, int
         process.waitForFinished(5000);
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.lines = process.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : run.lines)
+        if (line.startsWith("gl-drivers"))
+            run.glDrivers = QString::fromUtf8(line.mid(10)).trimmed();
     return run;
 }
 
@@ -208,9 +215,20 @@ double mib(qint64 kib)
     return kib / 1024.0;
 }
 
+// The goals judged in this run, and how many were met.
+int goalsJudged = 0, goalsMet = 0;
+
 QString verdict(bool met)
 {
     return met ? u"met"_s : u"NOT MET"_s;
+}
+
+// A goal: judged, counted and printed.
+QString goal(const QString &text, bool met)
+{
+    ++goalsJudged;
+    goalsMet += met;
+    return text + u": "_s + verdict(met);
 }
 
 void row(const QString &what, const QString &lumora, const QString &reference = {}, const QString &ratio = {},
@@ -385,7 +403,7 @@ int main(int argc, char *argv[])
     const auto printStartUp = [&] {
         const double paint = median(lumoraPaint), barePaintMs = median(barePaint);
         row(u"start-up to first paint"_s, ms(paint), u"bare Qt window "_s + ms(barePaintMs),
-            ratio(paint, barePaintMs), u"<= 1.3x: "_s + verdict(paint <= 1.3 * barePaintMs));
+            ratio(paint, barePaintMs), goal(u"<= 1.2x"_s, paint <= 1.2 * barePaintMs));
         // Where the time goes: each step's share of the medians.
         double lumoraBefore = 0, bareBefore = 0;
         for (const auto &[step, label] : {std::pair{"main", "  loading, to main()"},
@@ -440,33 +458,33 @@ int main(int argc, char *argv[])
         return 1;
 
     // 3. Peak memory for one lookup, each program sampled the same way, process by process. Lumora
-    // also runs with its engine's GPU side turned off, and with no OpenGL in the process at all:
-    // its page is never shown.
-    QProcessEnvironment noGpu = cleanEnvironment(), noGl = cleanEnvironment();
-    noGpu.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_s, u"--disable-gpu"_s);
-    noGl.insert(u"QT_XCB_GL_INTEGRATION"_s, u"none"_s);
-    Peaks lumoraPeak, pagePeak, chromiumPeak, noGpuPeak, noGlPeak;
+    // also runs with X11's GLX integration forced on, as a program that loads the GL driver.
+    QProcessEnvironment withGl = cleanEnvironment();
+    withGl.insert(u"QT_XCB_GL_INTEGRATION"_s, u"xcb_glx"_s);
+    Peaks lumoraPeak, pagePeak, chromiumPeak, withGlPeak;
+    QString lumoraGl, pageGl, withGlGl; // the GL drivers each mapped, in the last run
     KindCosts lumoraKinds, pageKinds;
     QString engineFlags;
     for (int r = 0; r < runs; ++r) {
         const Run l = runProcess(lumoraLookups, {server.host(), u"1"_s}, true);
         const Run p = runProcess(barePage, {pageUrl, u"1"_s}, true);
         const Run c = chromiumRun(true);
-        const Run g = runProcess(lumoraLookups, {server.host(), u"1"_s}, true, 120000, noGpu);
-        const Run n = runProcess(lumoraLookups, {server.host(), u"1"_s}, true, 120000, noGl);
+        const Run g = runProcess(lumoraLookups, {server.host(), u"1"_s}, true, 120000, withGl);
         if (l.exitCode != 0)
             return failed(u"Lumora, memory for one lookup"_s, l);
         if (p.exitCode != 0)
             return failed(u"bare page, memory for one load"_s, p);
         if (c.exitCode != 0)
             return failed(u"headless Chromium, memory"_s, c);
-        if (g.exitCode != 0 || n.exitCode != 0)
-            return failed(u"Lumora without GPU or OpenGL"_s, g.exitCode != 0 ? g : n);
+        if (g.exitCode != 0)
+            return failed(u"Lumora with the GL driver"_s, g);
         lumoraPeak.add(l);
         pagePeak.add(p);
         chromiumPeak.add(c);
-        noGpuPeak.add(g);
-        noGlPeak.add(n);
+        withGlPeak.add(g);
+        lumoraGl = l.glDrivers;
+        pageGl = p.glDrivers;
+        withGlGl = g.glDrivers;
         addKinds(lumoraKinds, l, r);
         addKinds(pageKinds, p, r);
         for (const QByteArray &line : l.lines)
@@ -535,21 +553,23 @@ int main(int argc, char *argv[])
 
     const double first = median(lumoraFirst), chromiumMs = median(chromiumFirst);
     row(u"first lookup, process start to line"_s, ms(first), u"headless Chromium "_s + ms(chromiumMs),
-        ratio(first, chromiumMs), u"< 1x: "_s + verdict(first < chromiumMs));
+        ratio(first, chromiumMs), goal(u"<= 0.35x"_s, first <= 0.35 * chromiumMs));
     for (const BenchCommandLine::Row &r : commandLine)
         row(r.what, r.lumora, r.reference, r.ratio, r.goal);
 
+    // Judged beside the bare page with the same engine command line: what the flags cost (no
+    // JIT, a capped heap) is the engine's, not the program's.
     const double lookupMs = median(later), pageMs = median(pageLater), jitlessMs = median(jitlessLater);
+    const double flagsMs = median(flagsLater);
     row(u"later lookups, click to line (%1)"_s.arg(later.size()), ms(lookupMs),
-        u"bare QWebEnginePage "_s + ms(pageMs), ratio(lookupMs, pageMs),
-        u"<= 1.15x: "_s + verdict(lookupMs <= 1.15 * pageMs));
+        u"bare QWebEnginePage, program's flags "_s + ms(flagsMs), ratio(lookupMs, flagsMs),
+        goal(u"<= 1.1x"_s, lookupMs <= 1.1 * flagsMs));
+    row(u"  Lumora beside the bare page, no flags"_s, ms(lookupMs), u"bare QWebEnginePage "_s + ms(pageMs),
+        ratio(lookupMs, pageMs));
     row(u"  bare page, jitless JavaScript"_s, ms(jitlessMs), u"bare page, JIT "_s + ms(pageMs),
         percent(jitlessMs, pageMs), u"cost <= 10 %: "_s + verdict(jitlessMs <= 1.1 * pageMs));
-    const double flagsMs = median(flagsLater);
     row(u"  bare page, the program's flags"_s, ms(flagsMs), u"bare page, no flags "_s + ms(pageMs),
         percent(flagsMs, pageMs));
-    row(u"  Lumora beside that page"_s, ms(lookupMs), u"bare page, the program's flags "_s + ms(flagsMs),
-        ratio(lookupMs, flagsMs));
     const double fetchMs = median(fetches);
     row(u"  plain HTTP fetch of the page"_s, ms(fetchMs), {}, {},
         u"Lumora's lookup: fetch + "_s + ms(lookupMs - fetchMs));
@@ -599,15 +619,17 @@ int main(int argc, char *argv[])
 
     const double peakPss = median(lumoraPeak.pss), pagePss = median(pagePeak.pss);
     row(u"peak memory for one lookup"_s, lumoraPeak.text(), u"bare QWebEnginePage "_s + pagePeak.text(),
-        ratio(peakPss, pagePss), u"<= 1.1x: "_s + verdict(peakPss <= 1.1 * pagePss));
+        ratio(peakPss, pagePss), goal(u"PSS <= 0.85x"_s, peakPss <= 0.85 * pagePss));
     row(u"  same, anonymous part"_s, u"%1 MiB"_s.arg(median(lumoraPeak.anon), 0, 'f', 0),
         u"bare QWebEnginePage %1 MiB"_s.arg(median(pagePeak.anon), 0, 'f', 0),
         ratio(median(lumoraPeak.anon), median(pagePeak.anon)));
-    row(u"  Lumora, engine with --disable-gpu"_s, noGpuPeak.text(), u"Lumora as it is"_s,
-        ratio(median(noGpuPeak.pss), peakPss));
-    row(u"  Lumora, no OpenGL in the process"_s, noGlPeak.text(), u"Lumora as it is"_s,
-        ratio(median(noGlPeak.pss), peakPss));
+    row(u"  Lumora with the GL driver loaded"_s, withGlPeak.text(), u"Lumora as it is"_s,
+        ratio(median(withGlPeak.pss), peakPss));
     row(u"  headless Chromium"_s, chromiumPeak.text());
+    const auto drivers = [](const QString &list) { return list.isEmpty() ? u"none"_s : list; };
+    row(u"GL drivers mapped, after one lookup"_s, drivers(lumoraGl),
+        u"bare QWebEnginePage: "_s + drivers(pageGl), {}, goal(u"none"_s, lumoraGl.isEmpty()));
+    row(u"  Lumora, QT_XCB_GL_INTEGRATION=xcb_glx"_s, drivers(withGlGl));
 
     // Process by process, at the moment of the peak.
     std::printf(
@@ -641,5 +663,7 @@ int main(int argc, char *argv[])
         qPrintable(JitlessFlags), qPrintable(jitlessWasm), qPrintable(flagsWasm), qPrintable(pageWasm));
     std::printf("Load average before the run %s, after it %s (%d cores).\n", qPrintable(loadBefore),
         qPrintable(loadAverage()), QThread::idealThreadCount());
+    std::printf(
+        "Goals met: %d of %d%s.\n", goalsMet, goalsJudged, goalsMet == goalsJudged ? "" : " -- NOT ALL MET");
     return 0;
 }

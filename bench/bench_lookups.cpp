@@ -15,6 +15,7 @@
 //                                    <anonymous PSS KiB>   (after 1, COUNT / 10 and COUNT)
 //   process <after lookups> <RSS KiB> <PSS KiB> <anonymous PSS KiB> <kind>   (each process, then)
 //   engine-flags <the engine's extra command line, as the program has set it>
+//   gl-drivers <the GL drivers mapped in its processes after the first lookup, if any>
 //   fetch <ms>
 // and "error <text>" (exit code 1) when a line is not the one the page holds.
 #include "Application.h"
@@ -127,9 +128,13 @@ private:
                              .arg(p.kind)
                              .toUtf8());
         }
-        // The engine's command line as the program has set it by now (V8 flags among them).
-        if (m_done == 1)
+        // The engine's command line as the program has set it by now (V8 flags among them), and
+        // the GL drivers its processes have loaded by the end of a lookup.
+        if (m_done == 1) {
             emitLine("engine-flags " + qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"));
+            emitLine("gl-drivers " +
+                ProcessTree::glDriversOfTree(QCoreApplication::applicationPid()).join(u' ').toUtf8());
+        }
         if (m_done < m_count)
             QTimer::singleShot(0, this, &Driver::lookup);
         else

@@ -13,6 +13,7 @@
 //   memory <after loads> <RSS KiB> <peak RSS KiB> <PSS KiB> <processes>
 //                                    <anonymous PSS KiB>   (after 1, COUNT / 10 and COUNT)
 //   webassembly <what typeof WebAssembly gives on the first page>
+//   gl-drivers <the GL drivers mapped in its processes once the first page is read>
 // and "error <text>" (exit code 1) when the text lacks the reading.
 //
 // The engine's command line comes from QTWEBENGINE_CHROMIUM_FLAGS, so that bench_app can run
@@ -102,6 +103,8 @@ private:
                 // Whether the engine flags reached V8: --no-expose-wasm takes WebAssembly away.
                 m_page.runJavaScript(u"typeof WebAssembly"_s,
                     [](const QVariant &type) { emitLine("webassembly " + type.toString().toUtf8()); });
+                emitLine("gl-drivers " +
+                    ProcessTree::glDriversOfTree(QCoreApplication::applicationPid()).join(u' ').toUtf8());
             } else
                 emitLine("lookup " + QByteArray::number((now - m_started) / 1e6, 'f', 3));
             // Back to the empty page between loads, as the program does; not timed.

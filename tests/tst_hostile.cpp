@@ -484,6 +484,12 @@ void TestHostile::pageCapabilities_data()
     QTest::newRow("JIT") << u"var status = new Function('f', 'return %GetOptimizationStatus(f);');"
                             u"done(status(function () {}) & 2 ? 'never-optimized' : 'optimizable');"_s
                          << u"never-optimized"_s;
+    // V8's limit on the page's heap (old space plus the young generation's share), between 768
+    // and 1152 MiB: a script that allocates without end is stopped there, not at the 4 GiB V8
+    // allows by default.
+    QTest::newRow("heap limit") << u"var mib = performance.memory.jsHeapSizeLimit / 1048576;"
+                                   u"done(mib > 768 && mib <= 1152 ? 'capped' : Math.round(mib) + 'MiB');"_s
+                                << u"capped"_s;
     QTest::newRow("localStorage")
         << u"localStorage.setItem('lumora', '存'); done(localStorage.getItem('lumora'));"_s << u"存"_s;
     // One second of silence as a WAV file, played without the user asking for it.

@@ -1,19 +1,32 @@
 // SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
 // SPDX-License-Identifier: MIT
 
+#include "Application.h"
+#include "EngineLoader.h"
+#include "PageServer.h"
 #include "ProcessTree.h"
+#include "Startup.h"
+#include "Unit1.h"
 
 #include <QDir>
+#include <QFile>
+#include <QLibrary>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
 // The real program as a user starts it: it comes up, and a termination signal (a logout,
-// Ctrl+C) ends it normally, leaving no files behind.
+// Ctrl+C) ends it normally, leaving no files behind. It looks a city up on a real X server with
+// Mesa installed, and offscreen, with no GL driver in any of its processes and not a line on
+// stderr.
 class TestProgram : public QObject
 {
     Q_OBJECT
@@ -21,7 +34,38 @@ class TestProgram : public QObject
 private Q_SLOTS:
     void endsCleanlyOnSignal_data();
     void endsCleanlyOnSignal();
+    void looksUpWithoutOpenGL_data();
+    void looksUpWithoutOpenGL();
 };
+
+namespace {
+
+const QString Reading = u"空气质量指数： 61 良"_s;
+
+// Started as `tst_program --as-program HOST CITY`: main() as the program has it, with the search
+// host pointed at HOST; the city is looked up as soon as the window is up, the line it gives is
+// printed, and the program runs on until a termination signal.
+int runAsProgram(int argc, char *argv[])
+{
+    Application app(argc, argv);
+    setUpApplication(app);
+    app.quitOnTerminationSignals();
+    EngineLoader::addSearchDirectory(QStringLiteral(LUMORA_ENGINE_BUILD_DIR));
+    TForm1 Form1;
+    Form1.setSearchHost(QString::fromLocal8Bit(argv[2]));
+    Form1.show();
+    Form1.ComboBox_Url->setEditText(QString::fromLocal8Bit(argv[3]));
+    QTimer::singleShot(0, Form1.Button3, &QPushButton::click);
+    QObject::connect(Form1.Memo1, &QPlainTextEdit::textChanged, &app, [&] {
+        if (!Form1.Memo1->toPlainText().isEmpty()) {
+            std::printf("line %s\n", Form1.Memo1->toPlainText().toUtf8().constData());
+            std::fflush(stdout);
+        }
+    });
+    return app.exec();
+}
+
+} // namespace
 
 void TestProgram::endsCleanlyOnSignal_data()
 {
@@ -58,5 +102,75 @@ void TestProgram::endsCleanlyOnSignal()
     QVERIFY(browserFolders().isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestProgram)
+void TestProgram::looksUpWithoutOpenGL_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::newRow("X11, Mesa installed") << u"xcb"_s;
+    QTest::newRow("offscreen") << u"offscreen"_s;
+}
+
+void TestProgram::looksUpWithoutOpenGL()
+{
+    QFETCH(QString, platform);
+    // Mesa's driver is there to be loaded: a check that it is not is worth nothing without.
+    QVERIFY2(QLibrary(u"GLX_mesa"_s, 0).load(), "Mesa's GLX driver is missing: scripts/install-deps test");
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    QVERIFY(QFile::setPermissions(
+        tmp.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    PageServer server;
+    server.serveSearch(
+        [](const QString &) { return PageServer::html(u"<p>%1</p><p>数据来源：站</p>"_s.arg(Reading)); });
+
+    // As a user's session starts it: no engine flags, a runtime folder of its own.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : {u"QTWEBENGINE_CHROMIUM_FLAGS"_s, u"QT_XCB_GL_INTEGRATION"_s, u"DISPLAY"_s,
+             u"WAYLAND_DISPLAY"_s, u"XAUTHORITY"_s})
+        env.remove(name);
+    env.insert(u"TMPDIR"_s, tmp.path());
+    env.insert(u"HOME"_s, tmp.path());
+    env.insert(u"XDG_RUNTIME_DIR"_s, tmp.path());
+    env.insert(u"QT_QPA_PLATFORM"_s, platform);
+    QProcess xserver;
+    if (platform == u"xcb") {
+        // A private X server; it writes the display number it took to its standard output.
+        xserver.start(u"Xvfb"_s,
+            {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-nolisten"_s, u"tcp"_s});
+        QVERIFY2(xserver.waitForStarted(), "Xvfb is missing: scripts/install-deps test");
+        QTRY_VERIFY_WITH_TIMEOUT(xserver.canReadLine(), 10000);
+        env.insert(u"DISPLAY"_s, u":"_s + QString::fromLatin1(xserver.readLine().trimmed()));
+    }
+
+    QProcess lumora;
+    lumora.setProcessEnvironment(env);
+    const QString city = u"北京"_s;
+    lumora.start(QCoreApplication::applicationFilePath(), {u"--as-program"_s, server.host(), city});
+    QVERIFY(lumora.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(lumora.canReadLine() || lumora.state() != QProcess::Running, 30000);
+    QCOMPARE(QString::fromUtf8(lumora.readLine()).trimmed(), u"line "_s + city + Reading);
+
+    // The window and the engine are up and have read a page: each process of the program.
+    const QList<qint64> processes = ProcessTree::members(lumora.processId());
+    QVERIFY2(processes.size() > 1, "the engine's helper processes are not running");
+    for (qint64 pid : processes)
+        QVERIFY2(ProcessTree::glDrivers(pid).isEmpty(),
+            qPrintable(u"process %1 maps %2"_s.arg(pid).arg(ProcessTree::glDrivers(pid).join(u", "_s))));
+
+    ::kill(pid_t(lumora.processId()), SIGTERM);
+    QVERIFY(lumora.waitForFinished(20000));
+    QCOMPARE(lumora.exitCode(), 0);
+    // Not a warning of Qt or of the engine.
+    QCOMPARE(QString::fromLocal8Bit(lumora.readAllStandardError()), QString());
+    xserver.terminate();
+    xserver.waitForFinished(5000);
+}
+
+int main(int argc, char *argv[])
+{
+    if (argc == 4 && std::strcmp(argv[1], "--as-program") == 0)
+        return runAsProgram(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestProgram test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_program.moc"

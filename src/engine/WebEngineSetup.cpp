@@ -31,8 +31,12 @@ struct ListSwitch
 const ListSwitch ListSwitches[] = {
     // Scripts run in V8's interpreter only: no code generated at run time, and no WebAssembly,
     // where V8's worst flaws have been; this engine gets no fixes for them. --no-expose-wasm is
-    // given outright, as --jitless alone prints a warning that it implies it.
-    {"--js-flags=", "--jitless,--no-expose-wasm"},
+    // given outright, as --jitless alone prints a warning that it implies it. V8's old space is
+    // capped at 1 GiB. The cap counts more than the page's own objects: a search page needs a few
+    // dozen MiB under it, but reading a 20 MB page needs more than 512 MiB. A page whose script
+    // allocates without end meets the cap, and only its renderer ends, instead of taking some
+    // 4 GiB of the machine's memory first.
+    {"--js-flags=", "--jitless,--no-expose-wasm,--max-old-space-size=1024"},
     // Private Network Access: a page from the internet gets no answer from private or local
     // addresses. The engine first asks the target with an OPTIONS preflight (no body, no
     // cookies) and goes on only if the target allows it outright, which ordinary services on a
@@ -70,6 +74,10 @@ QByteArray withProgramFlags(const QByteArray &existing, bool asRoot)
         lists[i] << ListSwitches[i].ours.toByteArray();
         flags << ListSwitches[i].prefix.toByteArray() + lists[i].join(',');
     }
+    // The page is never shown: nothing for a GPU to draw, and no GL context or driver for the
+    // engine to make or load.
+    if (!flags.contains("--disable-gpu"))
+        flags << "--disable-gpu";
     // WebRTC gets no UDP outside a proxy: no local addresses gathered for the page to read.
     flags << "--force-webrtc-ip-handling-policy=disable_non_proxied_udp";
     // Chromium refuses to start its sandbox as root. The switch, unlike Qt's
@@ -77,6 +85,19 @@ QByteArray withProgramFlags(const QByteArray &existing, bool asRoot)
     if (asRoot)
         flags << "--no-sandbox";
     return flags.join(' ');
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+// With no GL context to draw with (see provideSharedGLContext()), the engine says once, as a
+// warning, that it found no graphics backend; it then composites in software, which a page that
+// is never shown does not even use. Every other message goes on as before.
+void withoutGraphicsBackendNotice(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.trimmed() == u"No suitable graphics backend found")
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
 }
 
 } // namespace
@@ -102,4 +123,5 @@ void prepareWebEngine()
     qputenv(FlagsVariable, withProgramFlags(qgetenv(FlagsVariable), asRoot));
     // The engine reports its start-up parameters as information; the program logs nothing.
     QLoggingCategory::setFilterRules(u"qt.webenginecontext.info=false"_s);
+    previousHandler = qInstallMessageHandler(withoutGraphicsBackendNotice);
 }

@@ -60,9 +60,8 @@ BrowserEngineFactory *factory(QString *error)
         failure = u"找不到浏览器引擎文件 %1（查找位置：%2）。"_s.arg(
             fileName, QDir::toNativeSeparators(directories.join(u"；"_s)));
     } else {
-        // The engine draws through GL contexts shared with the program's; the shared one must
-        // exist before the engine library is loaded.
-        createSharedGLContext();
+        // Qt WebEngine looks for the share context as its library loads.
+        provideSharedGLContext();
         QPluginLoader loader(path);
         loaded = qobject_cast<BrowserEngineFactory *>(loader.instance());
         if (!loaded)

@@ -3,8 +3,6 @@
 
 #pragma once
 
-// Makes the GL context that Qt WebEngine shares its own contexts with, once. The engine
-// normally has Qt make it before the application object exists (Qt::AA_ShareOpenGLContexts),
-// which costs every start; the program makes it only when the engine is about to load.
-// Returns false when no GL context can be had; the engine then renders without one.
-bool createSharedGLContext();
+// Gives Qt WebEngine the global share context it looks for when its library loads, without
+// making a GL context. Call it before loading the engine; later calls do nothing.
+void provideSharedGLContext();

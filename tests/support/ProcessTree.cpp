@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -135,4 +136,29 @@ ProcessTree::Sum ProcessTree::sum(const QList<Process> &processes)
         ++s.processes;
     }
     return s;
+}
+
+QStringList ProcessTree::glDrivers(qint64 pid)
+{
+    // The dispatch libraries every Qt GUI program links (libGLX.so, libEGL.so) load no driver
+    // until a context is made; the drivers are these.
+    static const QRegularExpression driver(u"/(libGLX_[^/]*|libEGL_[^/]*|[^/]*_dri\\.so|libLLVM[^/]*|"
+                                           u"libgallium[^/]*|libvulkan_[^/]*|libnvidia-gl[^/]*)$"_s);
+    QStringList found;
+    for (const QByteArray &line : readProc(pid, "maps").split('\n')) {
+        const QRegularExpressionMatch match = driver.match(QString::fromUtf8(line.trimmed()));
+        if (match.hasMatch() && !found.contains(match.captured(1)))
+            found << match.captured(1);
+    }
+    return found;
+}
+
+QStringList ProcessTree::glDriversOfTree(qint64 root)
+{
+    QStringList found;
+    for (const qint64 pid : members(root))
+        for (const QString &name : glDrivers(pid))
+            if (!found.contains(name))
+                found << name;
+    return found;
 }

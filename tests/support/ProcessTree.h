@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 // A process and everything it started (for this program: the Qt WebEngine helper processes),
@@ -38,5 +39,10 @@ QList<qint64> members(qint64 root);
 // The program `root` and everything it started that is still alive.
 QList<Process> of(qint64 root);
 Sum sum(const QList<Process> &processes);
+
+// The GL drivers (Mesa's or a vendor's: libGLX_*, libEGL_*, *_dri.so, libLLVM, ...) mapped in
+// one process, and in a process and everything it started, by file name.
+QStringList glDrivers(qint64 pid);
+QStringList glDriversOfTree(qint64 root);
 
 } // namespace ProcessTree
