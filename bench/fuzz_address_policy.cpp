@@ -111,6 +111,11 @@ std::optional<HostKind> referenceKind(QString host)
             if (!allowed)
                 return std::nullopt;
         }
+        // Qt 6.4's QHostAddress also takes more than eight groups, which no URL parser does.
+        const QStringView groups = QStringView(host).left(zone >= 0 ? zone : host.size());
+        const auto parts = groups.split(u':', Qt::SkipEmptyParts);
+        if (parts.size() > 8)
+            return std::nullopt;
         QHostAddress address;
         if (!address.setAddress(host) || address.protocol() != QAbstractSocket::IPv6Protocol)
             return std::nullopt;
