@@ -111,6 +111,13 @@ std::optional<HostKind> referenceKind(QString host)
             if (!allowed)
                 return std::nullopt;
         }
+        // Qt 6.4's QHostAddress also takes more than eight groups, or eight and a "::", which no
+        // URL parser does (a dotted quad at the end counts as two groups).
+        const QStringView groups = QStringView(host).left(zone >= 0 ? zone : host.size());
+        const auto parts = groups.split(u':', Qt::SkipEmptyParts);
+        const qsizetype count = parts.size() + (!parts.isEmpty() && parts.last().contains(u'.'));
+        if (count > (groups.contains(u"::") ? 7 : 8))
+            return std::nullopt;
         QHostAddress address;
         if (!address.setAddress(host) || address.protocol() != QAbstractSocket::IPv6Protocol)
             return std::nullopt;
