@@ -114,7 +114,7 @@ QList<Row> measure(const QString &lumora, const QString &searchHost, const QStri
     const double oneMs = median(one), chromiumMs = median(dumpDom), tenMs = median(ten);
     const auto verdict = [](bool met) { return met ? u"met"_s : u"NOT MET"_s; };
     return {
-        {u"command line, lumora 北京, to exit"_s, ms(oneMs),
+        {u"command line, one city, to exit"_s, ms(oneMs),
             u"chromium --headless --dump-dom "_s + ms(chromiumMs), ratio(oneMs, chromiumMs),
             u"<= 0.5x: "_s + verdict(oneMs <= 0.5 * chromiumMs)},
         {u"command line, ten cities, to exit"_s, ms(tenMs), u"one city "_s + ms(oneMs), ratio(tenMs, oneMs),
