@@ -24,6 +24,7 @@ struct Timed
     double ms = 0;
     int exitCode = -1;
     QByteArray out;
+    QByteArray err;
 };
 
 // Runs a program to its end in an event loop (the page server answers from it); start to exit.
@@ -36,7 +37,6 @@ Timed timed(const QString &program, const QStringList &args)
     env.remove(u"DISPLAY"_s);
     env.remove(u"WAYLAND_DISPLAY"_s);
     process.setProcessEnvironment(env);
-    process.setStandardErrorFile(QProcess::nullDevice());
     QEventLoop loop;
     Timed result;
     qint64 endNs = 0;
@@ -56,6 +56,7 @@ Timed timed(const QString &program, const QStringList &args)
     result.ms = (endNs - startNs) / 1e6;
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
     return result;
 }
 
@@ -94,7 +95,8 @@ QList<Row> measure(const QString &lumora, const QString &searchHost, const QStri
                 u"--disable-sync"_s, u"--dump-dom"_s, pageUrl});
         const Timed t = timed(lumora, QStringList{u"--search-host"_s, searchHost} + tenCities);
         if (l.exitCode != 0 || !l.out.startsWith("北京")) {
-            std::fprintf(stderr, "lumora 北京: status %d, %s\n", l.exitCode, l.out.constData());
+            std::fprintf(
+                stderr, "lumora 北京: status %d, %s%s\n", l.exitCode, l.out.constData(), l.err.constData());
             return {};
         }
         if (c.exitCode != 0 || !c.out.contains("数据来源")) {
@@ -102,7 +104,8 @@ QList<Row> measure(const QString &lumora, const QString &searchHost, const QStri
             return {};
         }
         if (t.exitCode != 0 || t.out.count('\n') != tenCities.size()) {
-            std::fprintf(stderr, "lumora, ten cities: status %d, %s\n", t.exitCode, t.out.constData());
+            std::fprintf(stderr, "lumora, ten cities: status %d, %s%s\n", t.exitCode, t.out.constData(),
+                t.err.constData());
             return {};
         }
         if (r == 0)
@@ -114,7 +117,7 @@ QList<Row> measure(const QString &lumora, const QString &searchHost, const QStri
     const double oneMs = median(one), chromiumMs = median(dumpDom), tenMs = median(ten);
     const auto verdict = [](bool met) { return met ? u"met"_s : u"NOT MET"_s; };
     return {
-        {u"command line, lumora 北京, to exit"_s, ms(oneMs),
+        {u"command line, one city, to exit"_s, ms(oneMs),
             u"chromium --headless --dump-dom "_s + ms(chromiumMs), ratio(oneMs, chromiumMs),
             u"<= 0.5x: "_s + verdict(oneMs <= 0.5 * chromiumMs)},
         {u"command line, ten cities, to exit"_s, ms(tenMs), u"one city "_s + ms(oneMs), ratio(tenMs, oneMs),

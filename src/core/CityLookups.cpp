@@ -6,6 +6,7 @@
 #include "CityName.h"
 #include "LinkAddresses.h"
 
+#include <QThread>
 #include <QTimer>
 
 std::optional<CityLookup> CityLookup::of(const QString &searchHost, QStringView typed)
@@ -14,6 +15,11 @@ std::optional<CityLookup> CityLookup::of(const QString &searchHost, QStringView 
     if (city.isEmpty())
         return std::nullopt;
     return CityLookup{city, LinkAddresses::search(searchHost, city)};
+}
+
+int CityLookups::pagesForThisMachine()
+{
+    return qBound(2, QThread::idealThreadCount(), MaxPages);
 }
 
 CityLookups::CityLookups(

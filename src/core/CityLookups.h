@@ -42,10 +42,14 @@ class CityLookups : public QObject
 public:
     using EngineMaker = std::function<std::unique_ptr<BrowserEngine>(BrowserEngine::Events)>;
 
-    // Four pages load side by side with little loss on two cores; more mostly cost memory.
+    // Never more than four pages at once: more mostly cost memory.
     static constexpr int MaxPages = 4;
+    // How many pages to load at once here: one per processor core, two to four. A page's load
+    // is mostly the renderer's work (parsing, scripts, layout), so pages beyond the cores only
+    // wait for each other, and each costs a renderer process to start.
+    static int pagesForThisMachine();
 
-    CityLookups(EngineMaker makeEngine, QString searchHost, int maxPages = MaxPages,
+    CityLookups(EngineMaker makeEngine, QString searchHost, int maxPages = pagesForThisMachine(),
         std::chrono::milliseconds timeLimit = LookupResult::TimeLimit);
     ~CityLookups() override;
 
