@@ -165,8 +165,7 @@ void TestOutcomes::everyLookupEndsOnce()
 
 void TestOutcomes::readingIsTintedNotChanged()
 {
-    // Two readings in one results area: the duplicate check keeps the second lookup's line
-    // from being added twice, and each line keeps its own tint.
+    // A reading with a number: its line is tinted in its level's colour, and nothing else changes.
     answers.insert(u"成都空气质量指数"_s, [](const PageServer::Request &, QTcpSocket *socket) {
         PageServer::reply(socket, 200, "text/html; charset=utf-8", reading(u"成都"_s, u" 230 重度"_s));
     });
@@ -177,7 +176,6 @@ void TestOutcomes::readingIsTintedNotChanged()
     QCOMPARE(level.grade, 5);
 
     // The tint is behind the whole line, beyond the text too, in the level's colour.
-    QVERIFY(waitUntil([] { return false; }, 100) || true); // let the area repaint
     const QImage shown = form->Memo1->viewport()->grab().toImage();
     const QRect firstLine = form->Memo1->cursorRect(QTextCursor(form->Memo1->document()->firstBlock()));
     const QPoint beyondText(shown.width() - 10, firstLine.center().y());
