@@ -98,6 +98,10 @@ void TestOutcomes::everyLookupEndsOnce_data()
         << u"北京空气质量指数：160 良"_s;
     QTest::newRow("connection refused") << u"refused"_s << u"搜索网站 %1 拒绝了连接。"_s << QString();
     QTest::newRow("connection dropped") << u"dropped"_s << u"与搜索网站 %1 的连接中断了。"_s << QString();
+    // The page got as far as its reading before the connection broke: what it shows is read.
+    QTest::newRow("connection dropped after the reading")
+        << u"dropped after the reading"_s << u"北京：63，2级 良。可以正常进行室外活动。"_s
+        << u"北京空气质量指数：63 良"_s;
     QTest::newRow("name not resolved")
         << u"unknown host"_s << u"找不到搜索网站 %1（域名无法解析）。"_s << QString();
     QTest::newRow("never finishes, reading on screen")
@@ -130,6 +134,14 @@ void TestOutcomes::everyLookupEndsOnce()
         host = u"127.0.0.1:%1"_s.arg(probe.serverPort());
     } else if (answer == u"dropped"_s) {
         answers.insert(wd, [](const PageServer::Request &, QTcpSocket *socket) { socket->abort(); });
+    } else if (answer == u"dropped after the reading"_s) {
+        answers.insert(wd, [](const PageServer::Request &, QTcpSocket *socket) {
+            const QByteArray body = reading(u"北京"_s, u"63 良"_s);
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                QByteArray::number(body.size() * 2) + "\r\n\r\n" + body);
+            socket->flush();
+            QTimer::singleShot(300, socket, [socket] { socket->abort(); });
+        });
     } else if (answer == u"unknown host"_s) {
         host = u"nosuchhost.invalid"_s; // the test engine resolves no .invalid name
     } else if (answer == u"never finishes"_s) {

@@ -114,7 +114,8 @@ void WebEngineBrowser::createPage()
 {
     m_page = std::make_unique<SilentPage>(m_profile.get(), m_searchHost, this);
     m_pageHasRenderer = false;
-    m_lookPending = false;
+    ++m_pageGeneration; // an answer from the old page is not about the new one
+    m_lastAnsweredLook = m_lastLook; // and the old page's looks are not under way any more
     m_page->setSilent(m_silent);
     m_page->setNewWindowHandler([this] { return !m_events.newWindow || m_events.newWindow(); });
     connect(m_page.get(), &SilentPage::mainFrameNavigation, this,
@@ -128,14 +129,13 @@ void WebEngineBrowser::createPage()
     connect(m_page.get(), &QWebEnginePage::urlChanged, this, [this] {
         noteEngineActivity();
         if (m_state != State::Idle)
-            lookAtDocument();
+            lookAtDocument(LookPrompt::EngineReport);
     });
     connect(m_page.get(), &QWebEnginePage::loadProgress, this, &WebEngineBrowser::noteEngineActivity);
 }
 
 void WebEngineBrowser::renewPage()
 {
-    ++m_lookSerial; // an answer from the old page is not about the new one
     m_page.reset();
     createPage();
 }
@@ -187,7 +187,6 @@ void WebEngineBrowser::navigate(const QUrl &address)
     m_errorAddress.clear();
     m_failedEnd = false;
     m_readText.clear();
-    m_lookAgain = false;
     m_pageAnswered = false;
     m_askedPage = m_pageHasRenderer;
     m_statusWait.stop();
@@ -273,49 +272,58 @@ void WebEngineBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
             finishWithDocument(m_readText);
         return;
     }
-    lookAtDocument();
+    lookAtDocument(LookPrompt::EngineReport);
 }
 
-void WebEngineBrowser::lookAtDocument()
+void WebEngineBrowser::lookAtDocument(LookPrompt prompt)
 {
     if (m_state != State::Loading || m_loadDeferred)
         return;
-    if (m_lookPending) {
-        m_lookAgain = true; // the answer under way may predate what prompted this look
+    // A report of the engine is looked into at once: an answer under way may have been given
+    // before what was reported, and waiting for it would cost a round trip. Reading and marking
+    // is one step in the renderer, so of two looks at one document only one reads it. The
+    // watch only looks when nothing is asked, so that a busy renderer is not asked more.
+    if (prompt == LookPrompt::WatchTick && lookUnderWay())
         return;
-    }
-    m_lookPending = true;
-    m_lookAgain = false;
     const quint64 navigation = m_navigation;
-    const quint64 look = ++m_lookSerial;
+    const quint64 generation = m_pageGeneration;
+    const quint64 look = ++m_lastLook;
+    const bool asItStands = m_failedEnd;
     QPointer<WebEngineBrowser> self(this);
-    m_page->runJavaScript(readUnseenDocument(m_address.scheme() != u"about", m_failedEnd),
-        QWebEngineScript::ApplicationWorld, [self, navigation, look](const QVariant &result) {
-            if (!self || look != self->m_lookSerial)
+    m_page->runJavaScript(readUnseenDocument(m_address.scheme() != u"about", asItStands),
+        QWebEngineScript::ApplicationWorld,
+        [self, navigation, generation, look, asItStands](const QVariant &result) {
+            if (!self || generation != self->m_pageGeneration)
                 return;
-            self->m_lookPending = false;
-            self->onDocument(navigation, result);
+            self->m_lastAnsweredLook = look;
+            self->onDocument(navigation, result, asItStands);
         });
 }
 
-void WebEngineBrowser::onDocument(quint64 navigation, const QVariant &result)
+void WebEngineBrowser::onDocument(quint64 navigation, const QVariant &result, bool askedAsItStands)
 {
-    if (navigation != m_navigation || m_state != State::Loading)
+    if (navigation != m_navigation)
         return;
-    m_pageAnswered = true;
     const QVariantList answer = result.toList();
     const QString kind = answer.value(0).toString();
+    // A look asked before the time limit that has read the document has marked it: the read at
+    // the limit will find it seen, so this is the document's text.
+    if (m_state == State::Expiring && kind == u"read") {
+        finishWithDocument(answer.value(1).toString(), true);
+        return;
+    }
+    if (m_state != State::Loading)
+        return;
+    m_pageAnswered = true;
     if (kind == u"read") {
         onDocumentRead(answer.value(1).toString());
         return;
     }
-    if (m_failedEnd) {
+    // Only a look asked once the load had failed can tell that no document came.
+    if (askedAsItStands) {
         qCDebug(lcBrowser) << "ended without a document:" << m_address;
         finishWithoutDocument(NavigationEnd::Kind::Failed);
-        return;
     }
-    if (m_lookAgain)
-        lookAtDocument();
 }
 
 void WebEngineBrowser::onDocumentRead(const QString &text)
@@ -346,8 +354,6 @@ void WebEngineBrowser::onTimeLimit()
     // The navigation's own document, if the page shows it, is read as it stands: a page whose
     // reading is on screen while a picture or a tracker never finishes still gives it.
     const quint64 navigation = m_navigation;
-    ++m_lookSerial; // a look still under way no longer counts
-    m_lookPending = false;
     QPointer<WebEngineBrowser> self(this);
     m_page->runJavaScript(readUnseenDocument(m_address.scheme() != u"about", true),
         QWebEngineScript::ApplicationWorld, [self, navigation](const QVariant &result) {
@@ -413,12 +419,16 @@ void WebEngineBrowser::onWatchTick()
         replaceHungPage();
         return;
     }
-    // The engine has gone quiet without reporting an end for this navigation.
-    if (!m_page->isLoading() && m_sinceActivity.elapsed() >= QuietEndMs)
-        m_failedEnd = true;
     if (m_sinceNavigate.elapsed() >= FastWatchPeriodMs && m_watch.interval() != WatchSlowMs)
         m_watch.setInterval(WatchSlowMs);
-    lookAtDocument();
+    // The engine has gone quiet without reporting an end for this navigation: that counts as
+    // its report.
+    if (!m_failedEnd && !m_page->isLoading() && m_sinceActivity.elapsed() >= QuietEndMs) {
+        m_failedEnd = true;
+        lookAtDocument(LookPrompt::EngineReport);
+        return;
+    }
+    lookAtDocument(LookPrompt::WatchTick);
 }
 
 void WebEngineBrowser::replaceHungPage()

@@ -59,10 +59,14 @@ private:
     void startDeferredLoad();
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void noteEngineActivity();
+    // What prompts a look at the document.
+    enum class LookPrompt { EngineReport, WatchTick };
     // Asks the renderer for the document: read and mark it if it is unseen and fully loaded
     // (or, once the load has failed, however far it got).
-    void lookAtDocument();
-    void onDocument(quint64 navigation, const QVariant &result);
+    void lookAtDocument(LookPrompt prompt);
+    bool lookUnderWay() const { return m_lastAnsweredLook != m_lastLook; }
+    // `askedAsItStands`: the look was asked once the load could no longer complete.
+    void onDocument(quint64 navigation, const QVariant &result, bool askedAsItStands);
     void onDocumentRead(const QString &text);
     void onTimeLimit();
     void finish(NavigationEnd end);
@@ -101,10 +105,12 @@ private:
     bool m_failedEnd = false;
     // The document's text, read before its load report came.
     QString m_readText;
-    // A look at the document is under way; another one is wanted after it.
-    bool m_lookPending = false;
-    bool m_lookAgain = false;
-    quint64 m_lookSerial = 0;
+    // Numbers the looks at the document. The renderer answers them in the order they were
+    // asked, so a look is under way while the last one asked is not the last one answered.
+    quint64 m_lastLook = 0;
+    quint64 m_lastAnsweredLook = 0;
+    // Numbers the pages; an answer from a page that has been replaced is dropped.
+    quint64 m_pageGeneration = 0;
     // Whether the page has had a renderer, was asked something after navigate() and answered.
     bool m_pageHasRenderer = false;
     bool m_askedPage = false;
