@@ -11,6 +11,7 @@
 #include "BenchClock.h"
 #include "EngineLoader.h"
 #include "FirstPaint.h"
+#include "FontConfigPreload.h"
 #include "ProcessTree.h"
 #include "Startup.h"
 #include "Unit1.h"
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
     std::printf("main %lld\n", monotonicNs());
     const bool engineFirst = argc > 1 && std::strcmp(argv[1], "--engine-first") == 0;
 
+    FontConfigPreload fonts; // as the program starts
     Application app(argc, argv);
     std::printf("app %lld\n", monotonicNs());
     setUpApplication(app);
@@ -34,6 +36,7 @@ int main(int argc, char *argv[])
     // The driver is not beside the engine plugin, as the program is.
     EngineLoader::addSearchDirectory(QStringLiteral(LUMORA_ENGINE_BUILD_DIR));
 
+    fonts.wait();
     TForm1 Form1;
     std::printf("window %lld\n", monotonicNs());
     FirstPaint first(

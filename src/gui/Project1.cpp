@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "CommandLine.h"
+#include "FontConfigPreload.h"
 #include "Startup.h"
 #include "Unit1.h"
 
@@ -13,10 +14,12 @@ int main(int argc, char *argv[])
     if (request.action != CommandLine::Request::Action::Window)
         return CommandLine::run(request, argc, argv);
 
+    FontConfigPreload fonts;
     Application app(argc, argv);
     setUpApplication(app);
     app.quitOnTerminationSignals();
 
+    fonts.wait();
     TForm1 Form1;
     if (request.searchHost)
         Form1.setSearchHost(*request.searchHost);
