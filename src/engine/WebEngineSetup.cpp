@@ -80,6 +80,12 @@ QByteArray withProgramFlags(const QByteArray &existing, bool asRoot)
         flags << "--disable-gpu";
     // WebRTC gets no UDP outside a proxy: no local addresses gathered for the page to read.
     flags << "--force-webrtc-ip-handling-policy=disable_non_proxied_udp";
+    // The engine keeps a second zygote, outside the sandbox, from which to start helpers that run
+    // without one (a network or audio service of their own). This engine's network service runs
+    // in the program's process and its page plays nothing, so that zygote would only sit there,
+    // holding some 10 MiB; a helper that is ever wanted is started directly instead. The zygote
+    // the pages' renderers come from, and their sandbox, stay as they are.
+    flags << "--no-unsandboxed-zygote";
     // Chromium refuses to start its sandbox as root. The switch, unlike Qt's
     // QTWEBENGINE_DISABLE_SANDBOX, turns it off without a line on stderr.
     if (asRoot)
