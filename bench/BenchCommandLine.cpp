@@ -4,16 +4,17 @@
 #include "BenchCommandLine.h"
 
 #include "BenchClock.h"
+#include "BenchFigures.h"
 
 #include <QEventLoop>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <algorithm>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
+using namespace BenchFigures;
 
 namespace BenchCommandLine {
 
@@ -58,23 +59,6 @@ Timed timed(const QString &program, const QStringList &args)
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
     return result;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n == 0 ? 0 : n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
-}
-
-QString ms(double value)
-{
-    return QString::number(value, 'f', 0) + u" ms"_s;
-}
-
-QString ratio(double value, double reference)
-{
-    return QString::number(value / reference, 'f', 2) + u"x"_s;
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 //   bench_app [--runs R] [--lookups N] [--chromium PATH] [--start-up-only]
 #include "BenchClock.h"
 #include "BenchCommandLine.h"
+#include "BenchFigures.h"
 #include "PageServer.h"
 #include "ProcessTree.h"
 
@@ -30,13 +31,13 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <optional>
 
 using namespace Qt::StringLiterals;
+using namespace BenchFigures;
 
 namespace {
 
@@ -201,15 +202,6 @@ Run runProcess(const QString &program, const QStringList &args, bool sample, int
     return run;
 }
 
-double median(QList<double> values)
-{
-    if (values.isEmpty())
-        return qQNaN();
-    std::sort(values.begin(), values.end());
-    const qsizetype n = values.size();
-    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
-}
-
 double mib(qint64 kib)
 {
     return kib / 1024.0;
@@ -236,16 +228,6 @@ void row(const QString &what, const QString &lumora, const QString &reference = 
 {
     std::printf("%-36s %-18s %-40s %-9s %s\n", qPrintable(what), qPrintable(lumora), qPrintable(reference),
         qPrintable(ratio), qPrintable(goal));
-}
-
-QString ms(double value)
-{
-    return QString::number(value, 'f', value < 10 ? 2 : 0) + u" ms"_s;
-}
-
-QString ratio(double value, double reference)
-{
-    return QString::number(value / reference, 'f', 2) + u"x"_s;
 }
 
 QString percent(double value, double reference)

@@ -21,6 +21,7 @@
 #include "Application.h"
 #include "BenchClock.h"
 #include "EngineLoader.h"
+#include "FontConfigPreload.h"
 #include "LinkAddresses.h"
 #include "ProcessTree.h"
 #include "Startup.h"
@@ -183,11 +184,13 @@ int main(int argc, char *argv[])
     const int count = qMax(1, atoi(argv[2]));
     const int fetches = argc > 3 ? atoi(argv[3]) : 0;
 
+    FontConfigPreload fonts; // as the program starts
     Application app(argc, argv);
     setUpApplication(app);
     // The driver is not beside the engine plugin, as the program is.
     EngineLoader::addSearchDirectory(QStringLiteral(LUMORA_ENGINE_BUILD_DIR));
 
+    fonts.wait();
     TForm1 Form1;
     Form1.setSearchHost(host);
     Driver driver(&Form1, count, fetches);

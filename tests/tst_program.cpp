@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "EngineLoader.h"
+#include "FontConfigPreload.h"
 #include "PageServer.h"
 #include "ProcessTree.h"
 #include "Startup.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QLibrary>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -47,10 +47,12 @@ const QString Reading = u"空气质量指数： 61 良"_s;
 // printed, and the program runs on until a termination signal.
 int runAsProgram(int argc, char *argv[])
 {
+    FontConfigPreload fonts;
     Application app(argc, argv);
     setUpApplication(app);
     app.quitOnTerminationSignals();
     EngineLoader::addSearchDirectory(QStringLiteral(LUMORA_ENGINE_BUILD_DIR));
+    fonts.wait();
     TForm1 Form1;
     Form1.setSearchHost(QString::fromLocal8Bit(argv[2]));
     Form1.show();

@@ -78,13 +78,10 @@ void quietMessageHandler(QtMsgType type, const QMessageLogContext &context, cons
     print(stderr, u"lumora: "_s + message);
 }
 
-// The engine's own Chromium switches for a run without a display: no GPU process at all.
+// A run without a display. The engine's own switches (no GPU among them) are its set-up's, as in
+// the window.
 void prepareHeadlessEngine()
 {
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.contains("--disable-gpu"))
-        flags = "--disable-gpu " + flags;
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
     // No window is shown, so none needs a display: the offscreen platform draws into memory,
     // and without the display variables nothing (GL included) reaches for one, over ssh too.
     qputenv("QT_QPA_PLATFORM", "offscreen");
