@@ -17,16 +17,19 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+
+#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
 // The real program as a user starts it: it comes up, and a termination signal (a logout,
 // Ctrl+C) ends it normally, leaving no files behind. It looks a city up on a real X server with
-// Mesa installed, and offscreen, with no GL driver in any of its processes and not a line on
-// stderr.
+// Mesa installed, and offscreen, with no GL driver in any of its processes, none of them below
+// the program's CPU priority, and not a line on stderr.
 class TestProgram : public QObject
 {
     Q_OBJECT
@@ -34,8 +37,8 @@ class TestProgram : public QObject
 private Q_SLOTS:
     void endsCleanlyOnSignal_data();
     void endsCleanlyOnSignal();
-    void looksUpWithoutOpenGL_data();
-    void looksUpWithoutOpenGL();
+    void looksUpAsAUserStartsIt_data();
+    void looksUpAsAUserStartsIt();
 };
 
 namespace {
@@ -104,14 +107,14 @@ void TestProgram::endsCleanlyOnSignal()
     QVERIFY(browserFolders().isEmpty());
 }
 
-void TestProgram::looksUpWithoutOpenGL_data()
+void TestProgram::looksUpAsAUserStartsIt_data()
 {
     QTest::addColumn<QString>("platform");
     QTest::newRow("X11, Mesa installed") << u"xcb"_s;
     QTest::newRow("offscreen") << u"offscreen"_s;
 }
 
-void TestProgram::looksUpWithoutOpenGL()
+void TestProgram::looksUpAsAUserStartsIt()
 {
     QFETCH(QString, platform);
     // Mesa's driver is there to be loaded: a check that it is not is worth nothing without.
@@ -151,12 +154,23 @@ void TestProgram::looksUpWithoutOpenGL()
     QTRY_VERIFY_WITH_TIMEOUT(lumora.canReadLine() || lumora.state() != QProcess::Running, 30000);
     QCOMPARE(QString::fromUtf8(lumora.readLine()).trimmed(), u"line "_s + city + Reading);
 
-    // The window and the engine are up and have read a page: each process of the program.
+    // The window and the engine are up and have read a page: each process of the program. The
+    // page's renderer is not sent to the background either, although nobody sees the page.
     const QList<qint64> processes = ProcessTree::members(lumora.processId());
     QVERIFY2(processes.size() > 1, "the engine's helper processes are not running");
-    for (qint64 pid : processes)
+    errno = 0;
+    const int programNice = getpriority(PRIO_PROCESS, id_t(lumora.processId()));
+    QCOMPARE(errno, 0);
+    for (qint64 pid : processes) {
         QVERIFY2(ProcessTree::glDrivers(pid).isEmpty(),
             qPrintable(u"process %1 maps %2"_s.arg(pid).arg(ProcessTree::glDrivers(pid).join(u", "_s))));
+        errno = 0;
+        const int nice = getpriority(PRIO_PROCESS, id_t(pid));
+        if (errno == 0) // not gone meanwhile
+            QVERIFY2(nice == programNice,
+                qPrintable(
+                    u"process %1 runs at nice %2, the program at %3"_s.arg(pid).arg(nice).arg(programNice)));
+    }
 
     ::kill(pid_t(lumora.processId()), SIGTERM);
     QVERIFY(lumora.waitForFinished(20000));

@@ -86,6 +86,11 @@ QByteArray withProgramFlags(const QByteArray &existing, bool asRoot)
     // holding some 10 MiB; a helper that is ever wanted is started directly instead. The zygote
     // the pages' renderers come from, and their sandbox, stay as they are.
     flags << "--no-unsandboxed-zygote";
+    // Where it may raise a priority again (as root), the engine runs the renderer of a page
+    // nobody sees as a background process, below the program's own CPU priority, so that
+    // anything else, the program's own window included, comes first. Here the user waits for
+    // that very page: its renderer keeps the program's priority, as it does for other users.
+    flags << "--disable-renderer-backgrounding";
     // Chromium refuses to start its sandbox as root. The switch, unlike Qt's
     // QTWEBENGINE_DISABLE_SANDBOX, turns it off without a line on stderr.
     if (asRoot)
