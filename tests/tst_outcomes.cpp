@@ -12,7 +12,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextBlock>
@@ -33,6 +35,7 @@ private Q_SLOTS:
     void everyLookupEndsOnce();
     void readingIsTintedNotChanged();
     void clearTakesTheOutcomeAway();
+    void outcomeIsOnScreen();
     void searchHostHearsChinese();
     void linkWithoutBrowser();
 
@@ -234,6 +237,30 @@ void TestOutcomes::clearTakesTheOutcomeAway()
     QVERIFY(waitUntil([&] { return !held.isEmpty(); }, 20000));
     QTest::mouseClick(form->Button4, Qt::LeftButton);
     QCOMPARE(form->StatusBar1->currentMessage(), u"正在查询上海…"_s);
+}
+
+// What the screen shows of a widget: its part of the window as last sent to the screen.
+static QImage onScreen(QWidget *widget)
+{
+    const QPoint at = widget->mapTo(widget->window(), QPoint());
+    return widget->screen()
+        ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+void TestOutcomes::outcomeIsOnScreen()
+{
+    // Not only what the status bar holds: what the window shows follows each message.
+    QStatusBar *status = form->StatusBar1;
+    const auto painted = [status] { return status->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage empty = painted();
+    lookup(u"上海"_s);
+    LUMORA_TRY_COMPARE(status->currentMessage(), u"没有在搜索结果中找到上海的空气质量指数。"_s, 20000);
+    QVERIFY(painted() != empty);
+    QTRY_COMPARE(onScreen(status), painted());
+    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    QTRY_COMPARE(onScreen(status), empty);
 }
 
 void TestOutcomes::searchHostHearsChinese()

@@ -199,10 +199,15 @@ void TForm1::endLookup(const QString &outcome)
 
 void TForm1::showStatus(const QString &text)
 {
+    // A status bar repaints a new message at once, sending the window to the screen in the middle
+    // of starting or ending a lookup; held for the call, the message is painted with the rest of
+    // the window's changes as soon as the event loop runs.
+    StatusBar1->setUpdatesEnabled(false);
     if (text.isEmpty())
         StatusBar1->clearMessage();
     else
         StatusBar1->showMessage(text);
+    StatusBar1->setUpdatesEnabled(true);
     // Screen readers read the outcome as the status bar's name; setting it tells them it changed.
     StatusBar1->setAccessibleName(text.isEmpty() ? u"状态栏"_s : text);
 }
