@@ -162,8 +162,8 @@ void TestProgram::looksUpAsAUserStartsIt()
     const int programNice = getpriority(PRIO_PROCESS, id_t(lumora.processId()));
     QCOMPARE(errno, 0);
     for (qint64 pid : processes) {
-        QVERIFY2(ProcessTree::glDrivers(pid).isEmpty(),
-            qPrintable(u"process %1 maps %2"_s.arg(pid).arg(ProcessTree::glDrivers(pid).join(u", "_s))));
+        const QStringList drivers = ProcessTree::glDrivers(pid);
+        QVERIFY2(drivers.isEmpty(), qPrintable(u"process %1 maps %2"_s.arg(pid).arg(drivers.join(u", "_s))));
         errno = 0;
         const int nice = getpriority(PRIO_PROCESS, id_t(pid));
         if (errno == 0) // not gone meanwhile
