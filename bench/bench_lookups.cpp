@@ -83,6 +83,9 @@ private:
     {
         m_awaitingLine = true;
         m_form->ComboBox_Url->setEditText(city());
+        // The box shows the city before "查询" is pressed, as when a user picks one and then
+        // clicks: repainting the box is not part of the lookup.
+        QCoreApplication::sendPostedEvents(m_form, QEvent::UpdateRequest);
         m_clicked = monotonicNs();
         m_form->Button3->click();
     }
