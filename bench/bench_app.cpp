@@ -41,6 +41,12 @@ using namespace BenchFigures;
 
 namespace {
 
+// Rounds of later lookups: one process of the program and of each reference in each round. Two
+// processes of the same program can differ by 40 % in their median on a shared machine (28
+// against 42 ms), far more than their lookups do within one: the figures are only as good as
+// the number of processes.
+constexpr int LookupRounds = 8;
+
 // A search-result page of about 100 KB, laid out like a real one: style sheet, scripts, ten
 // results, the answer box with the reading, related searches and the page's data block.
 QByteArray searchPage(const QString &term)
@@ -377,8 +383,8 @@ int main(int argc, char *argv[])
     const auto printHeader = [&] {
         std::printf(
             "\n%d runs of each (after one warm-up run for times), medians; %d lookups in one process, "
-            "four times.\n",
-            runs, lookups);
+            "%d times.\n",
+            runs, lookups, LookupRounds);
         row(u"measure"_s, u"Lumora"_s, u"reference"_s, u"ratio"_s, u"goal"_s);
         std::printf("%s\n", QByteArray(136, '-').constData());
     };
@@ -474,7 +480,7 @@ int main(int argc, char *argv[])
                 engineFlags = QString::fromUtf8(line.mid(12)).trimmed();
     }
 
-    // 4. Later lookups in one process, N of each, in four rounds, every other one in the opposite
+    // 4. Later lookups in one process, N of each, in rounds, every other one in the opposite
     // order, so that a change in the machine's load meets all alike and no one process decides a
     // median. The bare page also runs with the whole engine command line the program sets.
     QProcessEnvironment programFlags = cleanEnvironment();
@@ -483,7 +489,7 @@ int main(int argc, char *argv[])
     QHash<const QList<double> *, QStringList> perProcess; // each process's median, for the spread
     Run lumoraMemory, pageMemory; // the first run of each, for its memory lines
     QString pageWasm, jitlessWasm, flagsWasm; // what typeof WebAssembly gives: the flags at work
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < LookupRounds; ++round) {
         const auto lumoraMany = [&] {
             const Run l =
                 runProcess(lumoraLookups, {server.host(), QString::number(lookups), u"30"_s}, false, 600000);
