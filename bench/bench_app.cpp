@@ -515,10 +515,12 @@ int main(int argc, char *argv[])
                     wasm = QString::fromUtf8(line.mid(12));
             return 0;
         };
+        // The program and the reference it is judged by run side by side: a slow spell of the
+        // machine meets both, not two processes of one of them.
         const std::function<int()> order[] = {lumoraMany,
+            [&] { return pageMany(programFlags, flagsLater, flagsWasm); },
             [&] { return pageMany(cleanEnvironment(), pageLater, pageWasm); },
-            [&] { return pageMany(jitless, jitlessLater, jitlessWasm); },
-            [&] { return pageMany(programFlags, flagsLater, flagsWasm); }};
+            [&] { return pageMany(jitless, jitlessLater, jitlessWasm); }};
         for (int i = 0; i < 4; ++i)
             if (const int failure = order[round % 2 == 0 ? i : 3 - i]())
                 return failure;
