@@ -17,12 +17,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-
-#include <sys/resource.h>
 
 using namespace Qt::StringLiterals;
 
@@ -158,18 +155,16 @@ void TestProgram::looksUpAsAUserStartsIt()
     // page's renderer is not sent to the background either, although nobody sees the page.
     const QList<qint64> processes = ProcessTree::members(lumora.processId());
     QVERIFY2(processes.size() > 1, "the engine's helper processes are not running");
-    errno = 0;
-    const int programNice = getpriority(PRIO_PROCESS, id_t(lumora.processId()));
-    QCOMPARE(errno, 0);
+    const std::optional<int> programNice = ProcessTree::niceOf(lumora.processId());
+    QVERIFY(programNice);
     for (qint64 pid : processes) {
         const QStringList drivers = ProcessTree::glDrivers(pid);
         QVERIFY2(drivers.isEmpty(), qPrintable(u"process %1 maps %2"_s.arg(pid).arg(drivers.join(u", "_s))));
-        errno = 0;
-        const int nice = getpriority(PRIO_PROCESS, id_t(pid));
-        if (errno == 0) // not gone meanwhile
-            QVERIFY2(nice == programNice,
-                qPrintable(
-                    u"process %1 runs at nice %2, the program at %3"_s.arg(pid).arg(nice).arg(programNice)));
+        const std::optional<int> nice = ProcessTree::niceOf(pid);
+        if (nice) // not gone meanwhile
+            QVERIFY2(*nice == *programNice,
+                qPrintable(u"process %1 runs at nice %2, the program at %3"_s.arg(pid).arg(*nice).arg(
+                    *programNice)));
     }
 
     ::kill(pid_t(lumora.processId()), SIGTERM);

@@ -18,15 +18,21 @@ QByteArray readProc(qint64 pid, const char *file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// -1 when the process is gone.
-qint64 parentOf(qint64 pid)
+// The fields of /proc/PID/stat after the command, from the state on; empty when the process is
+// gone. "pid (comm) state ppid ...": the command may itself hold spaces and parentheses.
+QList<QByteArray> statAfterCommand(qint64 pid)
 {
-    // "pid (comm) state ppid ...": the command may itself hold spaces and parentheses.
     const QByteArray stat = readProc(pid, "stat");
     const qsizetype close = stat.lastIndexOf(')');
     if (close < 0)
-        return -1;
-    return stat.mid(close + 2).split(' ').value(1, "-1").toLongLong();
+        return {};
+    return stat.mid(close + 2).split(' ');
+}
+
+// -1 when the process is gone.
+qint64 parentOf(qint64 pid)
+{
+    return statAfterCommand(pid).value(1, "-1").toLongLong();
 }
 
 // The value in KiB of "Key:   123 kB" lines.
@@ -161,4 +167,12 @@ QStringList ProcessTree::glDriversOfTree(qint64 root)
             if (!found.contains(name))
                 found << name;
     return found;
+}
+
+std::optional<int> ProcessTree::niceOf(qint64 pid)
+{
+    // The nice value is the stat file's 19th field, the 17th from the state on.
+    bool ok = false;
+    const int nice = statAfterCommand(pid).value(16).toInt(&ok);
+    return ok ? std::optional<int>(nice) : std::nullopt;
 }

@@ -8,9 +8,11 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <optional>
+
 // A process and everything it started (for this program: the Qt WebEngine helper processes),
-// read from /proc: what each one is and what memory it holds. The tests and the benchmarks
-// both read it here.
+// read from /proc: what each one is, what memory it holds, what it maps and its priority. The
+// tests and the benchmarks both read it here.
 namespace ProcessTree {
 
 struct Process
@@ -44,5 +46,8 @@ Sum sum(const QList<Process> &processes);
 // one process, and in a process and everything it started, by file name.
 QStringList glDrivers(qint64 pid);
 QStringList glDriversOfTree(qint64 root);
+
+// The process's nice value (its CPU priority); none when it is gone.
+std::optional<int> niceOf(qint64 pid);
 
 } // namespace ProcessTree
