@@ -33,7 +33,10 @@ void TestPassage::cut_data()
 
     QTest::newRow("reading") << u"甲空气质量指数： 85 良\n数据来源：乙"_s << u"空气质量指数： 85 良"_s;
     QTest::newRow("no end label") << u"空气质量指数： 85 良"_s << QString();
-    QTest::newRow("no start label") << u"本市空气质量指数较好 数据来源：乙"_s << u"本市空气质量指数较好"_s;
+    // Every result page for the query names the index: without the label it holds no reading.
+    QTest::newRow("no start label") << u"本市空气质量指数较好 数据来源：乙"_s << QString();
+    QTest::newRow("result page without a reading")
+        << u"搜索结果：杭州空气质量指数\n抱歉，没有找到与“杭州空气质量指数”相关的网页。\n数据来源：百科"_s << QString();
     QTest::newRow("noise removed") << u"空气质量指数：_PM2.5监测网 70 数据来源：乙"_s
                                    << u"空气质量指数： 70"_s;
     QTest::newRow("noise removed in one pass")
