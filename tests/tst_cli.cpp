@@ -125,7 +125,9 @@ Run TestCli::run(const QStringList &arguments, const QString &program)
 {
     QProcess lumora;
     lumora.setProcessEnvironment(environment());
-    lumora.start(program, arguments);
+    // The search page alone, unless a test names the sources: a lookup never reaches the internet.
+    const bool namesSources = !arguments.filter(QRegularExpression(u"^--source\\b"_s)).isEmpty();
+    lumora.start(program, namesSources ? arguments : QStringList{u"--source=search"_s} + arguments);
     Run result;
     if (!lumora.waitForStarted())
         return result;

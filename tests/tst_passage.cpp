@@ -49,8 +49,7 @@ void TestPassage::cut_data()
         << u"数据来源：甲 空气质量指数： 60 数据来源：乙"_s << u"空气质量指数： 60"_s;
     QTest::newRow("first start label wins")
         << u"空气质量指数： 1 空气质量指数： 2 数据来源："_s << u"空气质量指数： 1 空气质量指数： 2"_s;
-    QTest::newRow("half-width colon is not the label")
-        << u"空气质量指数: 55 数据来源:乙 数据来源：丙"_s << u"空气质量指数: 55 数据来源:乙"_s;
+    QTest::newRow("half-width colon is not the label") << u"空气质量指数: 55 数据来源:乙 数据来源：丙"_s << QString();
     QTest::newRow("controls trimmed, inner kept")
         << u"\x01 空气质量指数：\n 33 \n轻度\x1f 数据来源："_s << u"空气质量指数：\n 33 \n轻度"_s;
     QTest::newRow("non-breaking space is not trimmed")
@@ -118,7 +117,7 @@ void TestPassage::levels_data()
     QTest::newRow("word before the number") << u"空气质量指数：AQI 85"_s << -1 << 0 << u"北京：已查到。"_s;
     QTest::newRow("line break before the number") << u"空气质量指数：\n85"_s << -1 << 0 << QString();
     QTest::newRow("sign") << u"空气质量指数：-5"_s << -1 << 0 << QString();
-    QTest::newRow("no label") << u"本市空气质量指数较好"_s << -1 << 0 << u"北京：已查到。"_s;
+    QTest::newRow("no label") << u"本市空气质量指数较好"_s << -1 << 0 << QString();
     QTest::newRow("half-width colon") << u"空气质量指数:85"_s << -1 << 0 << QString();
 }
 
@@ -139,6 +138,11 @@ void TestPassage::levels()
     NavigationEnd end;
     end.bodyText = passage + u" 数据来源：站"_s;
     const LookupResult result = LookupResult::evaluate(u"北京"_s, end);
+    if (!passage.contains(AirQualityPassage::StartLabel)) {
+        // Without the label the page holds no reading at all.
+        QCOMPARE(result.outcome, LookupResult::Outcome::NoReading);
+        return;
+    }
     QCOMPARE(result.outcome, LookupResult::Outcome::Reading);
     QCOMPARE(result.index.has_value(), index >= 0);
     QCOMPARE(result.level != nullptr, index >= 0);

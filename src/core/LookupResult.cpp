@@ -94,6 +94,39 @@ QString LookupResult::unreachableMessage(const NavigationEnd::Error &error, cons
     }
 }
 
+QString LookupResult::searchReasonWords(const LookupResult &search)
+{
+    switch (search.outcome) {
+    case Outcome::Reading:
+        break;
+    case Outcome::NoReading:
+        return u"搜索结果中没有读数"_s;
+    case Outcome::HttpError:
+        return search.message.chopped(1); // 搜索网站返回错误 503
+    case Outcome::Unreachable:
+        return u"无法打开搜索网站"_s;
+    case Outcome::TimedOut:
+        return u"搜索网站超时"_s;
+    }
+    return {};
+}
+
+LookupResult LookupResult::withSecondSource(const LookupResult &search, const LookupResult &second)
+{
+    if (second.outcome != Outcome::Reading) {
+        LookupResult result = search;
+        result.secondSourceMessage = second.message;
+        return result;
+    }
+    LookupResult result = second;
+    result.searchAddress = search.searchAddress;
+    result.searchOutcome = search.outcome;
+    result.searchMessage = search.message;
+    // The reading as ever, then in brief where it came from and why.
+    result.message += u"（Open-Meteo 模型估算：%1）"_s.arg(searchReasonWords(search));
+    return result;
+}
+
 LookupResult LookupResult::evaluate(
     const QString &city, const NavigationEnd &end, std::chrono::milliseconds timeLimit)
 {

@@ -10,6 +10,7 @@
 #include "CityName.h"
 #include "EngineLoader.h"
 #include "LumoraConfig.h"
+#include "OpenMeteoSource.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -91,30 +92,36 @@ void prepareHeadlessEngine()
 
 int lookUp(const Request &request, int &argc, char **argv)
 {
-    prepareHeadlessEngine();
+    const LookupSettings settings = request.settings();
+    // Open-Meteo alone needs no engine, and so no GUI application either.
+    const bool usesEngine = settings.asksSearchPage();
+    if (usesEngine)
+        prepareHeadlessEngine();
     qInstallMessageHandler(quietMessageHandler);
-    QGuiApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app =
+        usesEngine ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     // Names the engine's temporary folder, whatever the program file is called.
     QCoreApplication::setApplicationName(u"lumora"_s);
 
     QString error;
-    BrowserEngineFactory *factory = EngineLoader::factory(&error);
-    if (!factory) {
+    BrowserEngineFactory *factory = usesEngine ? EngineLoader::factory(&error) : nullptr;
+    if (usesEngine && !factory) {
         printError(error);
         return SomeCityUnread;
     }
 
-    const QString searchHost = request.searchHost.value_or(QString::fromUtf16(LumoraConfig::SearchHost));
     QList<CityLookup> lookups;
     for (const QString &city : request.cities)
-        lookups.append(*CityLookup::of(searchHost, city));
+        lookups.append(*CityLookup::of(settings.searchHost, city));
 
     int status = EveryCityRead;
     CityLookups pages(
         [factory](BrowserEngine::Events events) {
-            return factory->create(QCoreApplication::instance(), std::move(events));
+            std::unique_ptr<BrowserEngine> engine = factory->create(QCoreApplication::instance(), std::move(events));
+            engine->setSilent(true);
+            return engine;
         },
-        searchHost);
+        OpenMeteoSource::make, settings);
     handleTerminationSignals(&pages, [&](int signal) {
         // The engines go first: their temporary folders are removed and their pages closed.
         pages.abandon();
@@ -137,11 +144,25 @@ int lookUp(const Request &request, int &argc, char **argv)
             pages.abandon();
             QCoreApplication::exit(status);
         });
-    app.exec();
+    app->exec();
     return status;
 }
 
 } // namespace
+
+LookupSettings Request::settings() const
+{
+    LookupSettings settings = LookupSettings::defaults();
+    if (searchHost)
+        settings.searchHost = *searchHost;
+    if (sources)
+        settings.sources = *sources;
+    if (geocoding)
+        settings.geocoding = *geocoding;
+    if (airQuality)
+        settings.airQuality = *airQuality;
+    return settings;
+}
 
 QStringList arguments(int argc, char **argv)
 {
@@ -159,7 +180,10 @@ Request parse(const QStringList &arguments)
     const QCommandLineOption version(QStringList{u"v"_s, u"version"_s});
     const QCommandLineOption json(u"json"_s);
     const QCommandLineOption searchHost(u"search-host"_s, {}, u"host"_s);
-    parser.addOptions({help, version, json, searchHost});
+    const QCommandLineOption source(u"source"_s, {}, u"source"_s);
+    const QCommandLineOption geocoding(u"open-meteo-geocoding"_s, {}, u"url"_s);
+    const QCommandLineOption airQuality(u"open-meteo-air-quality"_s, {}, u"url"_s);
+    parser.addOptions({help, version, json, searchHost, source, geocoding, airQuality});
 
     Request request;
     const auto usageError = [&request](const QString &error) {
@@ -193,6 +217,20 @@ Request parse(const QStringList &arguments)
         request.searchHost = AddressPolicy::searchHostFrom(value);
         if (!request.searchHost)
             return usageError(u"--search-host 的值“%1”不是主机名或“主机名:端口”"_s.arg(value));
+    }
+    if (parser.isSet(source)) {
+        request.sources = LookupSettings::sourcesFrom(parser.value(source));
+        if (!request.sources)
+            return usageError(u"--source 的值“%1”不是 auto、search 或 open-meteo"_s.arg(parser.value(source)));
+    }
+    for (const auto &[option, address] : {std::pair{&geocoding, &request.geocoding}, {&airQuality, &request.airQuality}}) {
+        if (!parser.isSet(*option))
+            continue;
+        const QUrl url(parser.value(*option), QUrl::StrictMode);
+        if (!url.isValid() || (url.scheme() != u"http"_s && url.scheme() != u"https"_s) || url.host().isEmpty())
+            return usageError(u"--%1 的值“%2”不是 http 或 https 地址"_s.arg(option->names().constFirst(),
+                parser.value(*option)));
+        *address = url;
     }
     request.json = parser.isSet(json);
     for (const QString &typed : parser.positionalArguments()) {

@@ -176,15 +176,13 @@ void TForm1::Button3Click(QObject *)
     clearResults();
     WebBrowser1->Stop();
     startLookup(*lookup);
-    WebBrowser1->Navigate(lookup->address);
-    if (!WebBrowser1->isBusy())
+    if (!WebBrowser1->lookUp(*lookup))
         endLookup({}); // the browser could not start it, and has said why
 }
 
 void TForm1::startLookup(const CityLookup &lookup)
 {
     // The results area shows that a lookup is loading; the window stays usable meanwhile.
-    m_lookup = lookup;
     m_lookupState = LookupState::Loading;
     Memo1->viewport()->setCursor(Qt::BusyCursor);
     showStatus(LookupResult::loadingMessage(lookup.city));
@@ -307,16 +305,18 @@ void TForm1::WebBrowser1StatusTextChange(QObject *, const QString &Text)
 {
     if (Text != WebBrowser::CompleteStatus)
         return;
-    // The line names the city the reading was searched for, whatever the box shows by now.
-    const LookupResult result = m_lookup.resultOf(WebBrowser1->navigationEnd(), WebBrowser1->timeLimit());
-    // The lookup's own navigation ends it; the empty page the browser is parked on says nothing.
+    // The empty page the browser is parked on says nothing.
+    const std::optional<LookupResult> &result = WebBrowser1->lookupResult();
+    if (!result)
+        return;
     if (m_lookupState == LookupState::Loading)
-        endLookup(result.message);
-    if (result.line.isEmpty())
+        endLookup(result->message);
+    // The line names the city the reading was searched for, whatever the box shows by now.
+    if (result->line.isEmpty())
         return;
-    if (ResultLines::holds(memoLines(), result.line))
+    if (ResultLines::holds(memoLines(), result->line))
         return;
-    appendReading(result);
+    appendReading(*result);
     WebBrowser1->Stop();
     WebBrowser1->Navigate(QUrl(u"about:blank"_s));
 }
