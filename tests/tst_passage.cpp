@@ -36,7 +36,8 @@ void TestPassage::cut_data()
     // Every result page for the query names the index: without the label it holds no reading.
     QTest::newRow("no start label") << u"本市空气质量指数较好 数据来源：乙"_s << QString();
     QTest::newRow("result page without a reading")
-        << u"搜索结果：杭州空气质量指数\n抱歉，没有找到与“杭州空气质量指数”相关的网页。\n数据来源：百科"_s << QString();
+        << u"搜索结果：杭州空气质量指数\n抱歉，没有找到与“杭州空气质量指数”相关的网页。\n数据来源：百科"_s
+        << QString();
     QTest::newRow("noise removed") << u"空气质量指数：_PM2.5监测网 70 数据来源：乙"_s
                                    << u"空气质量指数： 70"_s;
     QTest::newRow("noise removed in one pass")
@@ -49,7 +50,8 @@ void TestPassage::cut_data()
         << u"数据来源：甲 空气质量指数： 60 数据来源：乙"_s << u"空气质量指数： 60"_s;
     QTest::newRow("first start label wins")
         << u"空气质量指数： 1 空气质量指数： 2 数据来源："_s << u"空气质量指数： 1 空气质量指数： 2"_s;
-    QTest::newRow("half-width colon is not the label") << u"空气质量指数: 55 数据来源:乙 数据来源：丙"_s << QString();
+    QTest::newRow("half-width colon is not the label")
+        << u"空气质量指数: 55 数据来源:乙 数据来源：丙"_s << QString();
     QTest::newRow("controls trimmed, inner kept")
         << u"\x01 空气质量指数：\n 33 \n轻度\x1f 数据来源："_s << u"空气质量指数：\n 33 \n轻度"_s;
     QTest::newRow("non-breaking space is not trimmed")

@@ -98,8 +98,8 @@ int lookUp(const Request &request, int &argc, char **argv)
     if (usesEngine)
         prepareHeadlessEngine();
     qInstallMessageHandler(quietMessageHandler);
-    const std::unique_ptr<QCoreApplication> app =
-        usesEngine ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = usesEngine ? std::make_unique<QGuiApplication>(argc, argv)
+                                                             : std::make_unique<QCoreApplication>(argc, argv);
     // Names the engine's temporary folder, whatever the program file is called.
     QCoreApplication::setApplicationName(u"lumora"_s);
 
@@ -117,7 +117,8 @@ int lookUp(const Request &request, int &argc, char **argv)
     int status = EveryCityRead;
     CityLookups pages(
         [factory](BrowserEngine::Events events) {
-            std::unique_ptr<BrowserEngine> engine = factory->create(QCoreApplication::instance(), std::move(events));
+            std::unique_ptr<BrowserEngine> engine =
+                factory->create(QCoreApplication::instance(), std::move(events));
             engine->setSilent(true);
             return engine;
         },
@@ -221,15 +222,18 @@ Request parse(const QStringList &arguments)
     if (parser.isSet(source)) {
         request.sources = LookupSettings::sourcesFrom(parser.value(source));
         if (!request.sources)
-            return usageError(u"--source 的值“%1”不是 auto、search 或 open-meteo"_s.arg(parser.value(source)));
+            return usageError(
+                u"--source 的值“%1”不是 auto、search 或 open-meteo"_s.arg(parser.value(source)));
     }
-    for (const auto &[option, address] : {std::pair{&geocoding, &request.geocoding}, {&airQuality, &request.airQuality}}) {
+    for (const auto &[option, address] :
+        {std::pair{&geocoding, &request.geocoding}, {&airQuality, &request.airQuality}}) {
         if (!parser.isSet(*option))
             continue;
         const QUrl url(parser.value(*option), QUrl::StrictMode);
-        if (!url.isValid() || (url.scheme() != u"http"_s && url.scheme() != u"https"_s) || url.host().isEmpty())
-            return usageError(u"--%1 的值“%2”不是 http 或 https 地址"_s.arg(option->names().constFirst(),
-                parser.value(*option)));
+        if (!url.isValid() || (url.scheme() != u"http"_s && url.scheme() != u"https"_s) ||
+            url.host().isEmpty())
+            return usageError(u"--%1 的值“%2”不是 http 或 https 地址"_s.arg(
+                option->names().constFirst(), parser.value(*option)));
         *address = url;
     }
     request.json = parser.isSet(json);
