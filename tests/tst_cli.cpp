@@ -91,6 +91,9 @@ void TestCli::initTestCase()
         } else if (city.startsWith(u"错"_s)) {
             status = 503;
             page = PageServer::html(u"<p>服务不可用</p>"_s);
+        } else if (city.startsWith(u"控"_s)) {
+            // Text that would retitle a terminal and clear its screen.
+            page = readingPage(city, 42).replace("首要污染物", "\x1b]0;hacked\x07\x1b[2J\x7f\xc2\x9b");
         } else if (city.startsWith(u"卡"_s)) {
             held << socket; // never answered
             return;
@@ -177,6 +180,9 @@ void TestCli::commandLines_data()
                .arg(indexOf(u"上海"_s))
                .arg(indexOf(u"西 安"_s))
         << u"lumora: 无锡: 没有在搜索结果中找到无锡的空气质量指数。\\n"_s;
+    QTest::newRow("control characters")
+        << QStringList{u"--search-host"_s, u"{host}"_s, u"控城"_s} << 0
+        << u"控城空气质量指数： 42  ]0;hacked  \\[2J  ：PM2.5\\n"_s << QString();
     QTest::newRow("HTTP error") << QStringList{u"--search-host={host}"_s, u"错城"_s} << 1 << QString()
                                 << u"lumora: 错城: 搜索网站返回错误 503。\\n"_s;
     QTest::newRow("unknown option") << QStringList{u"--bogus"_s, u"北京"_s} << 2 << QString()
@@ -240,6 +246,12 @@ void TestCli::jsonRecords()
     QVERIFY(!reading.value(u"level_name"_s).toString().isEmpty());
     QVERIFY(!reading.value(u"advice"_s).toString().isEmpty());
     QCOMPARE(reading.value(u"outcome"_s).toString(), u"reading"_s);
+    // A search page's reading: China's scale, no hour or figures of its own.
+    QCOMPARE(reading.value(u"source"_s).toString(), u"search"_s);
+    QCOMPARE(reading.value(u"scale"_s).toString(), u"HJ 633-2012"_s);
+    for (const QString &field :
+        {u"observed"_s, u"primary_pollutant"_s, u"pollutants"_s, u"search_outcome"_s, u"second_source"_s})
+        QVERIFY2(reading.value(field).isNull(), qPrintable(field));
     QVERIFY2(reading.value(u"message"_s).toString().startsWith(u"成都：%1，%2级 "_s.arg(index).arg(level)),
         qPrintable(reading.value(u"message"_s).toString()));
 

@@ -11,6 +11,7 @@
 #include "EngineLoader.h"
 #include "LumoraConfig.h"
 #include "OpenMeteoSource.h"
+#include "PrintableText.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -52,6 +53,11 @@ QJsonValue orNull(bool present, const QJsonValue &value)
     return present ? value : QJsonValue(QJsonValue::Null);
 }
 
+QString sourceWord(LookupResult::Source source)
+{
+    return source == LookupResult::Source::OpenMeteo ? u"open-meteo"_s : u"search"_s;
+}
+
 QByteArray jsonRecord(const LookupResult &result)
 {
     const bool read = !result.line.isEmpty();
@@ -65,6 +71,21 @@ QByteArray jsonRecord(const LookupResult &result)
     record.insert(u"advice"_s, orNull(level, level ? level->advice.toString() : QString()));
     record.insert(u"outcome"_s, LookupResult::outcomeWord(result.outcome));
     record.insert(u"message"_s, result.message);
+    // Where the reading came from, on which scale, for which hour.
+    record.insert(u"source"_s, orNull(read, sourceWord(result.source)));
+    record.insert(u"scale"_s, orNull(result.index.has_value(), LookupResult::Scale.toString()));
+    record.insert(u"observed"_s, orNull(result.observed.isValid(), result.observed.toString(Qt::ISODate)));
+    record.insert(
+        u"primary_pollutant"_s, orNull(!result.primaryPollutant.isEmpty(), result.primaryPollutant));
+    QJsonObject pollutants;
+    for (const LookupResult::Concentration &c : result.concentrations)
+        pollutants.insert(c.pollutant, c.value);
+    record.insert(u"pollutants"_s, orNull(!pollutants.isEmpty(), pollutants));
+    record.insert(u"search_outcome"_s,
+        orNull(result.searchOutcome.has_value(),
+            LookupResult::outcomeWord(result.searchOutcome.value_or(LookupResult::Outcome::NoReading))));
+    record.insert(
+        u"second_source"_s, orNull(!result.secondSourceMessage.isEmpty(), result.secondSourceMessage));
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
 
@@ -137,9 +158,9 @@ int lookUp(const Request &request, int &argc, char **argv)
             if (request.json)
                 print(stdout, QString::fromUtf8(jsonRecord(result)));
             else if (result.line.isEmpty())
-                printError(u"%1: %2"_s.arg(result.city, result.message));
+                printError(PrintableText::forTerminal(u"%1: %2"_s.arg(result.city, result.message)));
             else
-                print(stdout, oneLine(result.line));
+                print(stdout, PrintableText::forTerminal(oneLine(result.line)));
         },
         [&] {
             pages.abandon();
