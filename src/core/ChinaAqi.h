@@ -20,8 +20,8 @@ enum class Pollutant { PM2_5, PM10, O3, NO2, SO2, CO };
 // non-finite values count as none.
 struct Concentrations
 {
-    std::optional<double> pm2_5, pm10, o3, no2, so2; // µg/m³
-    std::optional<double> co; // mg/m³
+    std::optional<double> pm2_5{}, pm10{}, o3{}, no2{}, so2{}; // µg/m³
+    std::optional<double> co{}; // mg/m³
 };
 
 struct PollutantIndex

@@ -61,6 +61,9 @@ QString cleanReason(const QString &reason)
         if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
             c = u' ';
     clean = clean.simplified();
+    // The sentence it goes into has its own full stop.
+    while (clean.endsWith(u'.') || clean.endsWith(u'。'))
+        clean.chop(1);
     if (clean.size() > MaxReasonLength)
         clean = clean.left(MaxReasonLength) + u'…';
     return clean;
