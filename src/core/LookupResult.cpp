@@ -40,6 +40,11 @@ QString LookupResult::levelWords(const AirQualityLevel::Level &level)
     return u"%1级 %2"_s.arg(level.grade).arg(level.name);
 }
 
+QString LookupResult::readingMessage(const QString &city, qint64 index, const AirQualityLevel::Level &level)
+{
+    return u"%1：%2，%3。%4。"_s.arg(city).arg(index).arg(levelWords(level)).arg(level.advice);
+}
+
 QString LookupResult::loadingMessage(QStringView city)
 {
     return u"正在查询%1…"_s.arg(city);
@@ -140,10 +145,7 @@ LookupResult LookupResult::evaluate(
         result.index = AirQualityLevel::indexIn(passage);
         if (result.index) {
             result.level = &AirQualityLevel::forIndex(*result.index);
-            result.message = u"%1：%2，%3。%4。"_s.arg(city)
-                                 .arg(*result.index)
-                                 .arg(levelWords(*result.level))
-                                 .arg(result.level->advice);
+            result.message = readingMessage(city, *result.index, *result.level);
         } else {
             result.message = u"%1：已查到。"_s.arg(city);
         }

@@ -63,6 +63,8 @@ struct LookupResult
     // The result of a lookup for `city` that ended as `end`, after at most `timeLimit`.
     static LookupResult evaluate(
         const QString &city, const NavigationEnd &end, std::chrono::milliseconds timeLimit = TimeLimit);
+    // What the status bar says of a reading with a number.
+    static QString readingMessage(const QString &city, qint64 index, const AirQualityLevel::Level &level);
     // What the status bar says while the lookup loads.
     static QString loadingMessage(QStringView city);
     // One word for the outcome, for scripts: reading, no-reading, http-error, unreachable, timeout.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "LookupSettings.h"
+#include "OpenMeteoClient.h"
 #include "SecondSource.h"
 
 #include <memory>
@@ -12,6 +13,9 @@
 // with China's index computed from them.
 namespace OpenMeteoSource {
 
+// The source for the settings' addresses and time limit.
 std::unique_ptr<SecondSource> make(const LookupSettings &settings);
+// What a lookup makes of the client's answer.
+LookupResult resultOf(const OpenMeteoClient::Answer &answer);
 
 } // namespace OpenMeteoSource
