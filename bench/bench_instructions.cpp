@@ -1,0 +1,210 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
+// Exact instruction counts of the program's text work on fixed inputs, each beside a reference
+// doing comparable work with Qt itself in the same run. Run under callgrind (bench/run-instructions
+// does both steps):
+//
+//   valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file=DIR/out.%p bench_instructions
+//   bench_instructions --judge DIR
+//
+// The first counts each side of each pair on its own: collection is switched on just around
+// the call and the counts are dumped under the side's name, so neither start-up nor building
+// the inputs is counted. The second reads the dumps, prints each pair's counts, ratio and goal,
+// and exits with 1 when a ratio passes its goal or a count is missing. Counts are the same from
+// run to run: no clock, no randomness (QHash seeds are fixed by the caller), no threads.
+//
+// A pair is one row of pairs() below: its name, its goal for program / reference, and the two
+// calls. The inputs are built before any counting.
+#include "AirQualityPassage.h"
+#include "Unit_Ostrel_StringSearch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringView>
+
+#include <valgrind/callgrind.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Text laid out like a search page's visible text, deterministic: Chinese and ASCII mixed, with
+// words that share their first characters with the labels (空气, 空气质量, 指数, 数据) so a search
+// has to look closer now and then, and the results' titles with the noise the passage cut takes
+// out. `tail` ends the text.
+QString pageText(qsizetype size, QStringView tail)
+{
+    static constexpr QStringView pieces[] = {u"北京市 ", u"今日空气", u"PM2.5 ", u"质量良 ", u"<b>AQI</b> ",
+        u"指数 ", u"实时", u"http://", u"weather ", u"空气湿度 ", u"58 μg/m³ ", u"首要污染物", u"\n",
+        u"更新于 10:00 ", u"城市排名", u"数据", u"2014-11-02 ", u"空气质量 ", u"监测点 ", u"优", u"指数 123 ",
+        u"北京_PM2.5监测网 "};
+    constexpr quint32 pieceCount = sizeof(pieces) / sizeof(pieces[0]);
+    QString text;
+    text.reserve(size + tail.size());
+    quint32 state = 12345;
+    while (text.size() < size - tail.size()) {
+        state = state * 1664525u + 1013904223u;
+        text += pieces[(state >> 16) % pieceCount];
+    }
+    text.truncate(size - tail.size());
+    text += tail;
+    return text;
+}
+
+// A 1 MB page (UTF-16): the reading 200 code units before its end, as far from the start as a
+// real page puts it at most, so every search runs over almost all of it.
+constexpr qsizetype PageUnits = 512 * 1024;
+constexpr QStringView Reading = u"空气质量指数： 85 良 首要污染物：PM2.5 数据来源：中国环境监测总站";
+constexpr QStringView Phrase = u"空气质量指数";
+
+struct Inputs
+{
+    QString withReading = pageText(PageUnits, Reading.toString() + QString(200 - Reading.size(), u' '));
+    QString withoutPhrase = pageText(PageUnits, u"页脚");
+};
+
+// The work counted must not be optimised away: each side's answer lands here and is checked.
+volatile qsizetype answer;
+
+struct Side
+{
+    QString what; // for the table
+    std::function<qsizetype()> run;
+    qsizetype expected; // its answer for the input
+};
+
+struct Pair
+{
+    QString name;
+    // program / reference at most: the ratio measured when the pair was set up, plus 10 %
+    double goal;
+    Side program, reference;
+};
+
+// The passage the cut gives for the page: the reading up to its end label, trimmed.
+const qsizetype PassageUnits = Reading.indexOf(AirQualityPassage::EndLabel) - 1;
+
+std::vector<Pair> pairs(const Inputs &in)
+{
+    const QString wildcard = u"MatchWildcard(page, \"*空气质量指数*\")"_s;
+    const QString contains = u"QStringView::contains(\"空气质量指数\")"_s;
+    return {
+        {u"wildcard-near-end"_s, 1.11,
+            {wildcard, [&] { return qsizetype(MatchWildcard(in.withReading, u"*空气质量指数*")); }, 1},
+            {contains, [&] { return qsizetype(QStringView(in.withReading).contains(Phrase)); }, 1}},
+        {u"wildcard-absent"_s, 1.11,
+            {wildcard, [&] { return qsizetype(MatchWildcard(in.withoutPhrase, u"*空气质量指数*")); }, 0},
+            {contains, [&] { return qsizetype(QStringView(in.withoutPhrase).contains(Phrase)); }, 0}},
+        // The reading's start label lies near the end: the reference is one search over the page.
+        // The cut makes one pass for the noise, copies the page without it and searches that.
+        {u"passage-cut"_s, 3.61,
+            {u"AirQualityPassage::cut(page)"_s, [&] { return AirQualityPassage::cut(in.withReading).size(); },
+                PassageUnits},
+            {u"QStringView::indexOf(\"空气质量指数：\")"_s,
+                [&] { return QStringView(in.withReading).indexOf(AirQualityPassage::StartLabel); },
+                PageUnits - 200}},
+        // The air-quality sums and the weather service's JSON reading join here, each beside
+        // QJsonDocument::fromJson of the same text.
+    };
+}
+
+// Counts one call: collection on just around it, then dumped under `label`.
+qsizetype counted(const QString &label, const std::function<qsizetype()> &work)
+{
+    CALLGRIND_ZERO_STATS;
+    CALLGRIND_TOGGLE_COLLECT;
+    const qsizetype result = work();
+    CALLGRIND_TOGGLE_COLLECT;
+    CALLGRIND_DUMP_STATS_AT(label.toUtf8().constData());
+    return result;
+}
+
+int count()
+{
+    const Inputs inputs;
+    for (const Pair &pair : pairs(inputs)) {
+        for (const auto &[label, side] :
+            {std::pair{u"program"_s, pair.program}, std::pair{u"reference"_s, pair.reference}}) {
+            answer = counted(pair.name + u'/' + label, side.run);
+            if (answer != side.expected) {
+                std::fprintf(stderr, "%s/%s: answered %lld, not %lld\n", qPrintable(pair.name),
+                    qPrintable(label), qlonglong(answer), qlonglong(side.expected));
+                return 1;
+            }
+        }
+    }
+    if (!RUNNING_ON_VALGRIND)
+        std::printf("Answers checked; counts need callgrind (bench/run-instructions).\n");
+    return 0;
+}
+
+// The instructions of each dump in DIR, by the label it was dumped under.
+std::map<QString, qint64> readCounts(const QString &dir)
+{
+    static const QRegularExpression trigger(
+        u"^desc: Trigger: Client Request: (.+)$"_s, QRegularExpression::MultilineOption);
+    static const QRegularExpression totals(
+        u"^(?:totals|summary): (\\d+)"_s, QRegularExpression::MultilineOption);
+    std::map<QString, qint64> counts;
+    for (const QFileInfo &info : QDir(dir).entryInfoList(QDir::Files)) {
+        QFile file(info.filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        const QRegularExpressionMatch label = trigger.match(text), total = totals.match(text);
+        if (label.hasMatch() && total.hasMatch())
+            counts[label.captured(1)] = total.captured(1).toLongLong();
+    }
+    return counts;
+}
+
+int judge(const QString &dir)
+{
+    const Inputs inputs;
+    const std::map<QString, qint64> counts = readCounts(dir);
+    std::printf("%-18s %14s %14s %8s %6s  %s\n", "pair", "program", "reference", "ratio", "goal", "");
+    bool allMet = true;
+    for (const Pair &pair : pairs(inputs)) {
+        const auto program = counts.find(pair.name + u"/program"_s);
+        const auto reference = counts.find(pair.name + u"/reference"_s);
+        if (program == counts.end() || reference == counts.end() || reference->second <= 0) {
+            std::printf("%-18s no count in %s\n", qPrintable(pair.name), qPrintable(dir));
+            allMet = false;
+            continue;
+        }
+        const double ratio = double(program->second) / double(reference->second);
+        const bool met = ratio <= pair.goal;
+        allMet = allMet && met;
+        std::printf("%-18s %14lld %14lld %8.3f %6.2f  %s\n", qPrintable(pair.name), program->second,
+            reference->second, ratio, pair.goal, met ? "met" : "NOT MET");
+    }
+    std::printf(
+        "\nInstructions (Ir) of each call alone, counted by callgrind; the page has %lld code units:\n",
+        qlonglong(PageUnits));
+    for (const Pair &pair : pairs(inputs))
+        std::printf("  %-18s %s  beside  %s\n", qPrintable(pair.name), qPrintable(pair.program.what),
+            qPrintable(pair.reference.what));
+    return allMet ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 3 && QByteArrayView(argv[1]) == "--judge")
+        return judge(QString::fromLocal8Bit(argv[2]));
+    if (argc != 1) {
+        std::fprintf(stderr, "usage: %s [--judge DIR]\n", argv[0]);
+        return 2;
+    }
+    return count();
+}
