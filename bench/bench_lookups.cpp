@@ -13,6 +13,8 @@
 //   lookup <ms>                      (click to line, for every lookup after the first)
 //   memory <after lookups> <RSS KiB> <peak RSS KiB> <PSS KiB> <processes>
 //                                    <anonymous PSS KiB>   (after 1, COUNT / 10 and COUNT)
+//   cpu <after lookups> <ms>         (CPU time, user and system, of all its processes so far;
+//                                    after 1 and COUNT lookups)
 //   process <after lookups> <RSS KiB> <PSS KiB> <anonymous PSS KiB> <kind>   (each process, then)
 //   engine-flags <the engine's extra command line, as the program has set it>
 //   gl-drivers <the GL drivers mapped in its processes after the first lookup, if any>
@@ -111,6 +113,9 @@ private:
         if (m_awaitingLine || m_form->WebBrowser1->LocationURL() != QUrl(u"about:blank"_s))
             return;
         ++m_done;
+        // The CPU time is read around the memory figures, which cost CPU time to read.
+        if (m_done == m_count && m_count > 1)
+            emitCpuTime();
         // After the first lookup, once warm (a tenth of the way) and at the end.
         if (m_done == 1 || m_done == qMax(2, m_count / 10) || m_done == m_count) {
             const QList<ProcessTree::Process> processes = ProcessTree::of(QCoreApplication::applicationPid());
@@ -132,6 +137,8 @@ private:
                              .arg(p.kind)
                              .toUtf8());
         }
+        if (m_done == 1)
+            emitCpuTime();
         // The engine's command line as the program has set it by now (V8 flags among them), and
         // the GL drivers its processes have loaded by the end of a lookup.
         if (m_done == 1) {
@@ -143,6 +150,12 @@ private:
             QTimer::singleShot(0, this, &Driver::lookup);
         else
             QTimer::singleShot(0, this, &Driver::fetch);
+    }
+
+    void emitCpuTime()
+    {
+        const double ms = ProcessTree::cpuMsOfTree(QCoreApplication::applicationPid());
+        emitLine("cpu " + QByteArray::number(m_done) + ' ' + QByteArray::number(ms, 'f', 0));
     }
 
     void fetch()
