@@ -111,6 +111,9 @@ QString Verdict::text(const Ratio &ratio)
 {
     if (std::isnan(ratio.estimate))
         return u"?"_s;
-    const auto figure = [](double v) { return std::isinf(v) ? u"inf"_s : QString::number(v, 'f', 2); };
-    return u"%1x [%2, %3]"_s.arg(figure(ratio.estimate), figure(ratio.low), figure(ratio.high));
+    const QString estimate = QString::number(ratio.estimate, 'f', 2) + u'x';
+    if (std::isinf(ratio.high))
+        return estimate + u" [too few for an interval]"_s;
+    return u"%1 [%2, %3]"_s.arg(
+        estimate, QString::number(ratio.low, 'f', 2), QString::number(ratio.high, 'f', 2));
 }

@@ -46,7 +46,7 @@ Outcome judge(const Ratio &ratio, double limit);
 
 // "met", "NOT MET", "undecided"
 QString name(Outcome outcome);
-// "1.09x [1.02, 1.16]"
+// "1.09x [1.02, 1.16]"; "1.09x [too few for an interval]"
 QString text(const Ratio &ratio);
 
 } // namespace Verdict

@@ -349,6 +349,36 @@ struct Peaks
     }
 };
 
+// CPU time per lookup by kind of process, in ms, from a lookup program's "cpu-process <after>
+// <ms> <kind>" lines after the first and the last lookup. A process that ended meanwhile counts
+// with the one that waited for it (a renderer with its zygote).
+using CpuByKind = std::map<QString, QList<double>>;
+void addCpuByKind(CpuByKind &byKind, const Run &run, int lookups)
+{
+    std::map<QString, double> first, last;
+    const QByteArray end = QByteArray::number(lookups);
+    for (const QByteArray &line : run.lines) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.value(0) != "cpu-process")
+            continue;
+        const QString kind = QString::fromUtf8(f.mid(3).join(' '));
+        if (f.value(1) == "1")
+            first[kind] += f.value(2).toDouble();
+        else if (f.value(1) == end)
+            last[kind] += f.value(2).toDouble();
+    }
+    for (const auto &[kind, ms] : last)
+        byKind[kind] << (ms - first[kind]) / (lookups - 1);
+}
+
+QString cpuByKindText(const CpuByKind &byKind)
+{
+    QStringList out;
+    for (const auto &[kind, values] : byKind)
+        out << u"%1 %2"_s.arg(kind).arg(median(values), 0, 'f', 1);
+    return out.join(u", "_s);
+}
+
 void addKinds(KindCosts &costs, const Run &run, int runIndex)
 {
     std::map<QString, QList<ProcessTree::Process>> byKind;
@@ -613,6 +643,7 @@ int main(int argc, char *argv[])
     // user and system, from the end of the first lookup to the end of the last, in ms).
     QList<double> laterMedians, pageMedians, jitlessMedians, flagsMedians;
     QList<double> laterCpu, pageCpu, jitlessCpu, flagsCpu;
+    CpuByKind laterCpuByKind, flagsCpuByKind;
     const auto cpuPerLookup = [&](const Run &run) {
         const QList<qint64> atFirst = run.fields("cpu", "1"),
                             atEnd = run.fields("cpu", QByteArray::number(lookups));
@@ -636,6 +667,7 @@ int main(int argc, char *argv[])
             later << l.values("lookup");
             laterMedians << median(l.values("lookup"));
             laterCpu << cpuPerLookup(l);
+            addCpuByKind(laterCpuByKind, l, lookups);
             fetches << l.values("fetch");
             if (lumoraMemory.lines.isEmpty())
                 lumoraMemory = l;
@@ -649,6 +681,8 @@ int main(int argc, char *argv[])
             into << p.values("lookup");
             medians << median(p.values("lookup"));
             cpu << cpuPerLookup(p);
+            if (&into == &flagsLater)
+                addCpuByKind(flagsCpuByKind, p, lookups);
             if (&into == &pageLater && pageMemory.lines.isEmpty())
                 pageMemory = p;
             for (const QByteArray &line : p.lines)
@@ -830,6 +864,9 @@ int main(int argc, char *argv[])
         "page %s; jitless %s.\n",
         qPrintable(figures(laterCpu)), qPrintable(figures(flagsCpu)), qPrintable(figures(pageCpu)),
         qPrintable(figures(jitlessCpu)));
+    std::printf(
+        "Later lookups, CPU time per lookup by process (ms, medians): Lumora %s; the program's flags %s.\n",
+        qPrintable(cpuByKindText(laterCpuByKind)), qPrintable(cpuByKindText(flagsCpuByKind)));
     std::printf("Lumora's engine runs with %s.\n",
         engineFlags.isEmpty() ? "no extra flags" : qPrintable(u"\"%1\""_s.arg(engineFlags)));
     std::printf("The bare page with %s: WebAssembly is \"%s\" (with the program's flags: \"%s\"; without: "

@@ -15,6 +15,7 @@
 //                                    <anonymous PSS KiB>   (after 1, COUNT / 10 and COUNT)
 //   cpu <after lookups> <ms>         (CPU time, user and system, of all its processes so far;
 //                                    after 1 and COUNT lookups)
+//   cpu-process <after lookups> <ms> <kind>   (the same, each process)
 //   process <after lookups> <RSS KiB> <PSS KiB> <anonymous PSS KiB> <kind>   (each process, then)
 //   engine-flags <the engine's extra command line, as the program has set it>
 //   gl-drivers <the GL drivers mapped in its processes after the first lookup, if any>
@@ -137,14 +138,13 @@ private:
                              .arg(p.kind)
                              .toUtf8());
         }
-        if (m_done == 1)
-            emitCpuTime();
         // The engine's command line as the program has set it by now (V8 flags among them), and
         // the GL drivers its processes have loaded by the end of a lookup.
         if (m_done == 1) {
             emitLine("engine-flags " + qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"));
             emitLine("gl-drivers " +
                 ProcessTree::glDriversOfTree(QCoreApplication::applicationPid()).join(u' ').toUtf8());
+            emitCpuTime();
         }
         if (m_done < m_count)
             QTimer::singleShot(0, this, &Driver::lookup);
@@ -154,8 +154,12 @@ private:
 
     void emitCpuTime()
     {
-        const double ms = ProcessTree::cpuMsOfTree(QCoreApplication::applicationPid());
-        emitLine("cpu " + QByteArray::number(m_done) + ' ' + QByteArray::number(ms, 'f', 0));
+        const QList<ProcessTree::Process> processes = ProcessTree::cpuOf(QCoreApplication::applicationPid());
+        emitLine("cpu " + QByteArray::number(m_done) + ' ' +
+            QByteArray::number(ProcessTree::sum(processes).cpuMs, 'f', 0));
+        for (const ProcessTree::Process &p : processes)
+            emitLine("cpu-process " + QByteArray::number(m_done) + ' ' + QByteArray::number(p.cpuMs, 'f', 0) +
+                ' ' + p.kind.toUtf8());
     }
 
     void fetch()

@@ -14,6 +14,7 @@
 //                                    <anonymous PSS KiB>   (after 1, COUNT / 10 and COUNT)
 //   cpu <after loads> <ms>           (CPU time, user and system, of all its processes so far;
 //                                    after 1 and COUNT loads)
+//   cpu-process <after loads> <ms> <kind>   (the same, each process)
 //   webassembly <what typeof WebAssembly gives on the first page>
 //   gl-drivers <the GL drivers mapped in its processes once the first page is read>
 // and "error <text>" (exit code 1) when the text lacks the reading.
@@ -122,8 +123,12 @@ private:
 
     void emitCpuTime()
     {
-        const double ms = ProcessTree::cpuMsOfTree(QCoreApplication::applicationPid());
-        emitLine("cpu " + QByteArray::number(m_done) + ' ' + QByteArray::number(ms, 'f', 0));
+        const QList<ProcessTree::Process> processes = ProcessTree::cpuOf(QCoreApplication::applicationPid());
+        emitLine("cpu " + QByteArray::number(m_done) + ' ' +
+            QByteArray::number(ProcessTree::sum(processes).cpuMs, 'f', 0));
+        for (const ProcessTree::Process &p : processes)
+            emitLine("cpu-process " + QByteArray::number(m_done) + ' ' + QByteArray::number(p.cpuMs, 'f', 0) +
+                ' ' + p.kind.toUtf8());
     }
 
     void fail(const char *why)

@@ -22,6 +22,8 @@ private Q_SLOTS:
     void ratio();
     void judge_data();
     void judge();
+    void text_data();
+    void text();
     void noEstimateFromBadFigures_data();
     void noEstimateFromBadFigures();
 };
@@ -139,6 +141,27 @@ void TestVerdict::judge()
     QFETCH(Verdict::Outcome, outcome);
     const Verdict::Ratio r = Verdict::ratio(program, reference);
     QCOMPARE(Verdict::name(Verdict::judge(r, limit)), Verdict::name(outcome));
+}
+
+void TestVerdict::text_data()
+{
+    QTest::addColumn<double>("estimate");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("interval") << 1.0903225806 << 1.0123076923 << 1.1649122807 << u"1.09x [1.01, 1.16]"_s;
+    QTest::newRow("too few") << 2.0 << 0.0 << qInf() << u"2.00x [too few for an interval]"_s;
+    QTest::newRow("no estimate") << qQNaN() << 0.0 << qInf() << u"?"_s;
+}
+
+void TestVerdict::text()
+{
+    QFETCH(double, estimate);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(QString, text);
+    QCOMPARE(Verdict::text({estimate, low, high}), text);
 }
 
 void TestVerdict::noEstimateFromBadFigures_data()

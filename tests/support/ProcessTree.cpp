@@ -185,12 +185,18 @@ std::optional<double> ProcessTree::cpuMsOf(qint64 pid)
     return 1000.0 * double(ticks) / double(sysconf(_SC_CLK_TCK));
 }
 
-double ProcessTree::cpuMsOfTree(qint64 root)
+QList<ProcessTree::Process> ProcessTree::cpuOf(qint64 root)
 {
-    double sum = 0;
-    for (const qint64 pid : members(root))
-        sum += cpuMsOf(pid).value_or(0);
-    return sum;
+    const QHash<qint64, qint64> parentOf = parents();
+    QList<Process> out;
+    for (const qint64 pid : membersOf(root, parentOf)) {
+        Process p;
+        p.pid = pid;
+        p.kind = kindOf(pid, root, parentOf.value(pid, -1));
+        p.cpuMs = cpuMsOf(pid).value_or(0);
+        out.append(p);
+    }
+    return out;
 }
 
 std::optional<int> ProcessTree::niceOf(qint64 pid)

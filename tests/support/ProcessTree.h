@@ -54,9 +54,9 @@ QStringList glDriversOfTree(qint64 root);
 // The CPU time of the process and of its children it has waited for, in ms (see Process::cpuMs);
 // none when it is gone.
 std::optional<double> cpuMsOf(qint64 pid);
-// The same for the process and all its descendants alive now: reads no memory figures, so it
-// costs the process that asks next to nothing.
-double cpuMsOfTree(qint64 root);
+// The program `root` and everything it started that is still alive, with only what each is and
+// its CPU time: reads no memory figures, so it costs the process that asks next to nothing.
+QList<Process> cpuOf(qint64 root);
 
 // The process's nice value (its CPU priority); none when it is gone.
 std::optional<int> niceOf(qint64 pid);
