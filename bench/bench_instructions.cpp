@@ -19,6 +19,16 @@
 #include "AirQualityPassage.h"
 #include "Unit_Ostrel_StringSearch.h"
 
+// The second source's reading: counted once the core has it.
+#if __has_include("ChinaAqi.h") && __has_include("OpenMeteo.h")
+#define LUMORA_COUNT_OPEN_METEO 1
+#include "ChinaAqi.h"
+#include "OpenMeteo.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#endif
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -66,10 +76,62 @@ constexpr qsizetype PageUnits = 512 * 1024;
 constexpr QStringView Reading = u"空气质量指数： 85 良 首要污染物：PM2.5 数据来源：中国环境监测总站";
 constexpr QStringView Phrase = u"空气质量指数";
 
+#ifdef LUMORA_COUNT_OPEN_METEO
+// An air-quality answer of the weather service, laid out as it answers: the hourly series from
+// the start of yesterday to the end of tomorrow (72 hours, six pollutants, a few hours without a
+// value), or the current hour only. Deterministic figures in the ranges a Chinese city sees.
+constexpr int TrendHours = 72;
+
+QByteArray airQualityAnswer(bool trend)
+{
+    static constexpr const char *Keys[] = {
+        "pm2_5", "pm10", "ozone", "nitrogen_dioxide", "sulphur_dioxide", "carbon_monoxide"};
+    const auto figure = [](int variable, int hour) -> QByteArray {
+        if (variable == 4 && hour % 23 == 5)
+            return "null";
+        const double base[] = {35, 60, 80, 30, 8, 600};
+        const double value = base[variable] * (1 + 0.6 * ((hour * 7 + variable * 3) % 17) / 17.0);
+        return QByteArray::number(value, 'f', 1);
+    };
+    const QByteArray head =
+        R"({"latitude":39.9,"longitude":116.4,"generationtime_ms":1.234,"utc_offset_seconds":28800,)"
+        R"("timezone":"Asia/Shanghai","timezone_abbreviation":"CST","elevation":44.0,)";
+    const QByteArray units =
+        R"({"time":"iso8601","pm2_5":"μg/m³","pm10":"μg/m³","ozone":"μg/m³",)"
+        R"("nitrogen_dioxide":"μg/m³","sulphur_dioxide":"μg/m³","carbon_monoxide":"μg/m³"})";
+    if (!trend) {
+        QByteArray current = R"({"time":"2026-12-16T12:00","interval":3600)";
+        for (int v = 0; v < 6; ++v)
+            current += ",\"" + QByteArray(Keys[v]) + "\":" + figure(v, 12);
+        return head + R"("current_units":)" + units + R"(,"current":)" + current + "}}";
+    }
+    QByteArray hourly = R"({"time":[)";
+    for (int h = 0; h < TrendHours; ++h)
+        hourly += (h ? ",\"" : "\"") +
+            QDateTime(QDate(2026, 12, 15), QTime(0, 0))
+                .addSecs(3600 * h)
+                .toString(u"yyyy-MM-ddTHH:mm"_s)
+                .toLatin1() +
+            '"';
+    hourly += ']';
+    for (int v = 0; v < 6; ++v) {
+        hourly += ",\"" + QByteArray(Keys[v]) + "\":[";
+        for (int h = 0; h < TrendHours; ++h)
+            hourly += (h ? "," : "") + figure(v, h);
+        hourly += ']';
+    }
+    return head + R"("hourly_units":)" + units + R"(,"hourly":)" + hourly + "}}";
+}
+#endif
+
 struct Inputs
 {
     QString withReading = pageText(PageUnits, Reading.toString() + QString(200 - Reading.size(), u' '));
     QString withoutPhrase = pageText(PageUnits, u"页脚");
+#ifdef LUMORA_COUNT_OPEN_METEO
+    QByteArray current = airQualityAnswer(false);
+    QByteArray trend = airQualityAnswer(true);
+#endif
 };
 
 // The work counted must not be optimised away: each side's answer lands here and is checked.
@@ -97,24 +159,53 @@ std::vector<Pair> pairs(const Inputs &in)
 {
     const QString wildcard = u"MatchWildcard(page, \"*空气质量指数*\")"_s;
     const QString contains = u"QStringView::contains(\"空气质量指数\")"_s;
-    return {
-        {u"wildcard-near-end"_s, 1.11,
+    std::vector<Pair> out{
+        {u"wildcard-near-end"_s, 1.10,
             {wildcard, [&] { return qsizetype(MatchWildcard(in.withReading, u"*空气质量指数*")); }, 1},
             {contains, [&] { return qsizetype(QStringView(in.withReading).contains(Phrase)); }, 1}},
-        {u"wildcard-absent"_s, 1.11,
+        {u"wildcard-absent"_s, 1.10,
             {wildcard, [&] { return qsizetype(MatchWildcard(in.withoutPhrase, u"*空气质量指数*")); }, 0},
             {contains, [&] { return qsizetype(QStringView(in.withoutPhrase).contains(Phrase)); }, 0}},
         // The reading's start label lies near the end: the reference is one search over the page.
         // The cut makes one pass for the noise, copies the page without it and searches that.
-        {u"passage-cut"_s, 3.61,
+        {u"passage-cut"_s, 3.62,
             {u"AirQualityPassage::cut(page)"_s, [&] { return AirQualityPassage::cut(in.withReading).size(); },
                 PassageUnits},
             {u"QStringView::indexOf(\"空气质量指数：\")"_s,
                 [&] { return QStringView(in.withReading).indexOf(AirQualityPassage::StartLabel); },
                 PageUnits - 200}},
-        // The air-quality sums and the weather service's JSON reading join here, each beside
-        // QJsonDocument::fromJson of the same text.
     };
+#ifdef LUMORA_COUNT_OPEN_METEO
+    // The weather service's answer read and its index reckoned (HJ 633-2012) for each hour,
+    // beside Qt's own JSON reading of the same text.
+    const QString fromJson = u"QJsonDocument::fromJson(answer)"_s;
+    out.push_back({u"meteo-current"_s, 1.49,
+        {u"OpenMeteo::readCurrent + ChinaAqi::compute"_s,
+            [&] {
+                const auto sample = OpenMeteo::readCurrent(in.current);
+                const auto *read = std::get_if<OpenMeteo::Sample>(&sample);
+                return qsizetype(read && ChinaAqi::compute(read->values));
+            },
+            1},
+        {fromJson,
+            [&] { return qsizetype(QJsonDocument::fromJson(in.current).object().contains("current"_L1)); },
+            1}});
+    out.push_back({u"meteo-trend"_s, 2.55,
+        {u"OpenMeteo::readHourly + ChinaAqi::compute, each hour"_s,
+            [&] {
+                const auto samples = OpenMeteo::readHourly(in.trend);
+                qsizetype reckoned = 0;
+                if (const auto *read = std::get_if<QList<OpenMeteo::Sample>>(&samples))
+                    for (const OpenMeteo::Sample &s : *read)
+                        reckoned += ChinaAqi::compute(s.values).has_value();
+                return reckoned;
+            },
+            TrendHours},
+        {fromJson,
+            [&] { return qsizetype(QJsonDocument::fromJson(in.trend).object().size() > 0) * TrendHours; },
+            TrendHours}});
+#endif
+    return out;
 }
 
 // Counts one call: collection on just around it, then dumped under `label`.
@@ -134,6 +225,9 @@ int count()
     for (const Pair &pair : pairs(inputs)) {
         for (const auto &[label, side] :
             {std::pair{u"program"_s, pair.program}, std::pair{u"reference"_s, pair.reference}}) {
+            // Once before counting: what a call does only the first time in a process (a table
+            // built, a locale loaded) is not what the pair compares.
+            answer = side.run();
             answer = counted(pair.name + u'/' + label, side.run);
             if (answer != side.expected) {
                 std::fprintf(stderr, "%s/%s: answered %lld, not %lld\n", qPrintable(pair.name),
