@@ -525,8 +525,7 @@ int main(int argc, char *argv[])
             ratioGoal(u"start-up to first paint"_s, lumoraPaint, barePaint, StartUpGoal);
         row(u"start-up to first paint"_s, ms(paint), u"bare Qt window "_s + ms(barePaintMs), startRatio,
             startGoal);
-        // Where the time goes: each step's share of the medians.
-        // Each step's time in each run, from the step before it.
+        // Where the time goes: each step's time in each run, from the step before it.
         QList<double> lumoraBefore(lumoraPaint.size(), 0), bareBefore(barePaint.size(), 0);
         for (const auto &[step, label] : {std::pair{"main", "  loading, to main()"},
                  {"app", "  application object"}, {"setup", "  application set up (style...)"},
