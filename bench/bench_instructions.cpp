@@ -8,11 +8,12 @@
 //   valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file=DIR/out.%p bench_instructions
 //   bench_instructions --judge DIR
 //
-// The first counts each side of each pair on its own: collection is switched on just around
-// the call and the counts are dumped under the side's name, so neither start-up nor building
-// the inputs is counted. The second reads the dumps, prints each pair's counts, ratio and goal,
-// and exits with 1 when a ratio passes its goal or a count is missing. Counts are the same from
-// run to run: no clock, no randomness (QHash seeds are fixed by the caller), no threads.
+// The first counts each side of each pair on its own: each call is made once uncounted (what a
+// call does only the first time in a process is not what the pair compares), then collection is
+// switched on just around a second call and the count dumped under the side's name, so neither
+// start-up nor building the inputs is counted. The second reads the dumps, prints each pair's counts, ratio
+// and goal, and exits with 1 when a ratio passes its goal or a count is missing. Counts are the same from run
+// to run: no clock, no randomness (QHash seeds are fixed by the caller), no threads.
 //
 // A pair is one row of pairs() below: its name, its goal for program / reference, and the two
 // calls. The inputs are built before any counting.
