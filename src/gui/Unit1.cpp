@@ -3,6 +3,7 @@
 
 #include "Unit1.h"
 
+#include "Accessibility.h"
 #include "Application.h"
 #include "LightStyle.h"
 #include "LinkAddresses.h"
@@ -28,6 +29,8 @@ QString ProductTitle;
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent)
 {
+    // Before anything can ask what the window is to screen readers: the answer is kept.
+    markAsMainWindow(this);
     setupUi(this);
     m_aboutLabelWidth = Label1->width();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -77,6 +80,9 @@ void TForm1::FormCreate(QObject *)
 {
     ProductCode = u"pm2.5"_s;
     ProductTitle = u"Lumora"_s;
+    // The version field is the window's own record of the version: the caption and the update
+    // address read it from there. It is filled from the project's version, its one owner.
+    Edit_SoftVer->setText(QString::fromUtf16(LumoraConfig::Version));
     setWindowTitle(ProductTitle + Edit_SoftVer->text());
     WebBrowser1->setSilent(true);
 }
@@ -268,9 +274,8 @@ void TForm1::updateReadingMarks()
             if (block == last)
                 break;
         }
-        levels.append(u"%1：%2，%3"_s.arg(mark.result.city)
-                          .arg(*mark.result.index)
-                          .arg(LookupResult::levelWords(*mark.result.level)));
+        levels.append(u"%1：%2，%3"_s.arg(mark.result.city, QString::number(*mark.result.index),
+            LookupResult::levelWords(*mark.result.level)));
     }
     // The tint is drawn behind the text, not part of it: the text, what is copied and the
     // duplicate check see the reading as it is.
