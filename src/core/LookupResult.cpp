@@ -28,9 +28,11 @@ constexpr int LastCertificateError = -200;
 constexpr int EmptyResponse = -324;
 } // namespace NetError
 
+// The host as the user writes it: an IPv6 address in brackets, so that its port stands apart.
 QString hostOf(const QUrl &address)
 {
-    return address.port() < 0 ? address.host() : u"%1:%2"_s.arg(address.host()).arg(address.port());
+    const QString host = address.host().contains(u':') ? u"[%1]"_s.arg(address.host()) : address.host();
+    return address.port() < 0 ? host : u"%1:%2"_s.arg(host).arg(address.port());
 }
 
 } // namespace

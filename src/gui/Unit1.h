@@ -7,6 +7,7 @@
 
 #include "CityLookups.h"
 #include "LookupResult.h"
+#include "StatusBar.h"
 
 #include <QList>
 #include <QString>
@@ -65,6 +66,8 @@ private:
     void startLookup(const CityLookup &lookup);
     void endLookup(const QString &outcome);
     void showStatus(const QString &text);
+    void showStatus(
+        const QString &text, const QStringList &shortenable, const QList<StatusBar::Action> &actions = {});
     void clearResults();
     void appendReading(const LookupResult &result);
     void updateReadingMarks();
