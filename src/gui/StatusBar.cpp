@@ -42,6 +42,10 @@ void StatusBar::showSentence(
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::TabFocus);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        // Without a frame until the pointer is on it: the link colour says it can be pressed.
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, palette.color(QPalette::Link));
+        button->setPalette(palette);
         // The bar is as high as a line of text; so is the button.
         button->setFixedHeight(height() - 2);
         connect(button, &QToolButton::clicked, this, action.trigger);
