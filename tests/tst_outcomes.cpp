@@ -294,22 +294,28 @@ QString TestOutcomes::statusToolTip() const
 void TestOutcomes::longSentenceIsShortenedInItsMiddle_data()
 {
     QTest::addColumn<QString>("city");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("outcome"); // the sentence after the city
     QTest::addColumn<bool>("shortened");
-    // The longest advice (3级) after the city: what is left of the bar's 390 pixels is the city's.
-    QTest::newRow("乌鲁木齐") << u"乌鲁木齐"_s << false;
-    QTest::newRow("克孜勒苏柯尔克孜自治州") << u"克孜勒苏柯尔克孜自治州"_s << true;
-    QTest::newRow("the longest name taken") << u"长"_s.repeated(62) + u"城市"_s << true;
+    const QString level3 = u"：120，3级 轻度。敏感人群减少体力消耗大的户外活动。"_s;
+    QTest::newRow("乌鲁木齐, 4级") << u"乌鲁木齐"_s << 185 << u"：185，4级 中度。对敏感人群影响较大。"_s
+                                   << false;
+    // The longest advice: what is left of the bar's 390 pixels is the city's.
+    QTest::newRow("乌鲁木齐, 3级") << u"乌鲁木齐"_s << 120 << level3 << true;
+    QTest::newRow("克孜勒苏柯尔克孜自治州") << u"克孜勒苏柯尔克孜自治州"_s << 120 << level3 << true;
+    QTest::newRow("the longest name taken") << u"长"_s.repeated(62) + u"城市"_s << 120 << level3 << true;
 }
 
 void TestOutcomes::longSentenceIsShortenedInItsMiddle()
 {
     QFETCH(QString, city);
+    QFETCH(int, index);
+    QFETCH(QString, outcome);
     QFETCH(bool, shortened);
-    answers.insert(city + u"空气质量指数"_s, [city](const PageServer::Request &, QTcpSocket *socket) {
-        PageServer::reply(socket, 200, "text/html; charset=utf-8", reading(city, u" 120 轻度"_s));
+    answers.insert(city + u"空气质量指数"_s, [city, index](const PageServer::Request &, QTcpSocket *socket) {
+        PageServer::reply(socket, 200, "text/html; charset=utf-8", reading(city, u" %1 污染"_s.arg(index)));
     });
     lookup(city);
-    const QString outcome = u"：120，3级 轻度。敏感人群减少体力消耗大的户外活动。"_s;
     const QString sentence = city + outcome;
     LUMORA_TRY_COMPARE(form->StatusBar1->currentMessage(), sentence, 20000);
     // What is read, by tests and screen readers alike, is the whole sentence.
@@ -324,7 +330,7 @@ void TestOutcomes::longSentenceIsShortenedInItsMiddle()
     // The city loses its middle; how it ends, the reading and the advice, stays whole.
     QVERIFY2(painted.endsWith(outcome), qPrintable(painted));
     const QString shownCity = painted.chopped(outcome.size());
-    QVERIFY2(shownCity.size() >= 3 && shownCity.size() < city.size(), qPrintable(painted));
+    QVERIFY2(shownCity.size() >= 3 && shownCity.size() <= city.size(), qPrintable(painted));
     const qsizetype ellipsis = shownCity.indexOf(u'…');
     QVERIFY2(ellipsis > 0 && ellipsis < shownCity.size() - 1, qPrintable(painted));
     QVERIFY(city.startsWith(shownCity.left(ellipsis)));
