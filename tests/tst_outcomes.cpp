@@ -114,6 +114,10 @@ void TestOutcomes::everyLookupEndsOnce_data()
     QTest::newRow("connection dropped after the reading")
         << u"dropped after the reading"_s << u"北京：63，2级 良。可以正常进行室外活动。"_s
         << u"北京空气质量指数：63 良"_s;
+    // A port Chromium never loads from (X11's), as a configured search host may carry.
+    QTest::newRow("restricted port") << u"restricted port"_s
+                                     << u"搜索网站 127.0.0.1:6000 的端口留给其他协议，浏览器引擎拒绝访问。"_s
+                                     << QString();
     QTest::newRow("name not resolved")
         << u"unknown host"_s << u"找不到搜索网站 %1（域名无法解析）。"_s << QString();
     QTest::newRow("never finishes, reading on screen")
@@ -154,6 +158,8 @@ void TestOutcomes::everyLookupEndsOnce()
             socket->flush();
             QTimer::singleShot(300, socket, [socket] { socket->abort(); });
         });
+    } else if (answer == u"restricted port"_s) {
+        host = u"127.0.0.1:6000"_s;
     } else if (answer == u"unknown host"_s) {
         host = u"nosuchhost.invalid"_s; // the test engine resolves no .invalid name
     } else if (answer == u"never finishes"_s) {

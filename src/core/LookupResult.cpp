@@ -25,6 +25,7 @@ constexpr int ConnectionTimedOut = -118;
 constexpr int NameResolutionFailed = -137;
 constexpr int FirstCertificateError = -299; // -200 to -299: certificate errors
 constexpr int LastCertificateError = -200;
+constexpr int UnsafePort = -312;
 constexpr int EmptyResponse = -324;
 } // namespace NetError
 
@@ -89,6 +90,9 @@ QString LookupResult::unreachableMessage(const NavigationEnd::Error &error, cons
     case NetError::AddressUnreachable:
     case NetError::ConnectionFailed:
         return u"无法连接搜索网站 %1，请检查网络。"_s.arg(host);
+    case NetError::UnsafePort:
+        // A port the command line refuses already; a configured host can still carry one.
+        return u"搜索网站 %1 的端口留给其他协议，浏览器引擎拒绝访问。"_s.arg(host);
     case 0:
         return u"搜索网站 %1 没有返回页面。"_s.arg(host);
     default:
