@@ -14,9 +14,9 @@ using namespace Qt::StringLiterals;
 StatusBar::StatusBar(QWidget *parent)
     : QStatusBar(parent)
 {
-    // Whoever clears the message takes its actions with it.
+    // Actions belong to their sentence: whoever replaces or clears it takes them away.
     connect(this, &QStatusBar::messageChanged, this, [this](const QString &message) {
-        if (message.isEmpty())
+        if (message != m_sentence)
             removeActions();
     });
 }
@@ -25,6 +25,7 @@ void StatusBar::showSentence(
     const QString &sentence, const QStringList &shortenable, const QList<Action> &actions)
 {
     removeActions();
+    m_sentence = sentence;
     m_shortenable.clear();
     for (const QString &part : shortenable) {
         if (!part.isEmpty() && sentence.contains(part)) {

@@ -51,6 +51,7 @@ private:
     QRect sentenceRect() const;
     void removeActions();
 
-    QString m_shortenable; // the part of the sentence that may be shortened
+    QString m_sentence; // the one shown last through showSentence()
+    QString m_shortenable; // the part of it that may be shortened
     QList<QToolButton *> m_buttons;
 };
