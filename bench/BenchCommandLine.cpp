@@ -64,12 +64,17 @@ Timed timed(const QString &program, const QStringList &args)
 } // namespace
 
 QList<Row> measure(const QString &lumora, const QString &searchHost, const QString &pageUrl,
-    const QString &chromium, int runs)
+    const QString &chromium, int runs, int maxRuns)
 {
     const QStringList tenCities{u"北京"_s, u"上海"_s, u"广州"_s, u"深圳"_s, u"杭州"_s, u"天津"_s, u"成都"_s,
         u"南京"_s, u"西安"_s, u"武汉"_s};
+    constexpr double OneCityGoal = 0.5, TenCitiesGoal = 2;
     QList<double> one, ten, dumpDom;
-    for (int r = 0; r <= runs; ++r) {
+    const auto undecided = [&] {
+        return Verdict::judge(Verdict::ratio(one, dumpDom), OneCityGoal) == Verdict::Outcome::Undecided ||
+            Verdict::judge(Verdict::ratio(ten, one), TenCitiesGoal) == Verdict::Outcome::Undecided;
+    };
+    for (int r = 0; r <= runs || (r <= maxRuns && undecided()); ++r) {
         const Timed l = timed(lumora, {u"--search-host"_s, searchHost, u"北京"_s});
         QTemporaryDir profile;
         // As in the first-lookup row: a fresh profile, nothing in the background.
@@ -99,13 +104,19 @@ QList<Row> measure(const QString &lumora, const QString &searchHost, const QStri
         ten << t.ms;
     }
     const double oneMs = median(one), chromiumMs = median(dumpDom), tenMs = median(ten);
-    const auto verdict = [](bool met) { return met ? u"met"_s : u"NOT MET"_s; };
+    const auto judged = [](const QString &what, const QString &programCell, const QString &referenceCell,
+                            const QList<double> &program, const QList<double> &against, double limit) {
+        const Verdict::Ratio r = Verdict::ratio(program, against);
+        const Verdict::Outcome outcome = Verdict::judge(r, limit);
+        const QString goal = u"<= %1x"_s.arg(limit);
+        return Row{what, programCell, referenceCell, Verdict::text(r),
+            goal + u": "_s + Verdict::name(outcome), goal + u", "_s + Verdict::text(r), outcome};
+    };
     return {
-        {u"command line, one city, to exit"_s, ms(oneMs),
-            u"chromium --headless --dump-dom "_s + ms(chromiumMs), ratio(oneMs, chromiumMs),
-            u"<= 0.5x: "_s + verdict(oneMs <= 0.5 * chromiumMs)},
-        {u"command line, ten cities, to exit"_s, ms(tenMs), u"one city "_s + ms(oneMs), ratio(tenMs, oneMs),
-            u"<= 2x: "_s + verdict(tenMs <= 2 * oneMs)},
+        judged(u"command line, one city, to exit"_s, ms(oneMs),
+            u"chromium --headless --dump-dom "_s + ms(chromiumMs), one, dumpDom, OneCityGoal),
+        judged(u"command line, ten cities, to exit"_s, ms(tenMs), u"one city "_s + ms(oneMs), ten, one,
+            TenCitiesGoal),
     };
 }
 

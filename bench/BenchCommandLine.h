@@ -3,22 +3,27 @@
 
 #pragma once
 
+#include "Verdict.h"
+
 #include <QList>
 #include <QString>
 
 // The command line's figures: `lumora 北京` from process start to exit beside headless Chromium
 // printing the same page's DOM, and ten cities in one call beside one city. Each pair runs
-// interleaved, `runs` times after one round to warm the disk cache; medians.
+// interleaved, `runs` times after one round to warm the disk cache, and more, up to `maxRuns`,
+// while a goal is undecided; medians, and the ratios with their intervals (see Verdict.h).
 namespace BenchCommandLine {
 
 struct Row
 {
     QString what, lumora, reference, ratio, goal;
+    QString figure; // the goal and the ratio, for the summary
+    Verdict::Outcome outcome;
 };
 
 // `lumora` is the program, `searchHost` the local server's host:port, `pageUrl` the same page as
 // a plain address for Chromium. Empty with a message on stderr when a run fails.
 QList<Row> measure(const QString &lumora, const QString &searchHost, const QString &pageUrl,
-    const QString &chromium, int runs);
+    const QString &chromium, int runs, int maxRuns);
 
 } // namespace BenchCommandLine

@@ -27,9 +27,4 @@ inline QString ms(double value)
     return QString::number(value, 'f', value < 10 ? 2 : 0) + QStringLiteral(" ms");
 }
 
-inline QString ratio(double value, double reference)
-{
-    return QString::number(value / reference, 'f', 2) + QStringLiteral("x");
-}
-
 } // namespace BenchFigures

@@ -10,16 +10,22 @@
 //   memory after 1 and N lookups    growth
 //   peak memory for one lookup      vs. the bare page program, process by process
 //   GL drivers mapped               none in any of the program's processes (/proc/PID/maps)
-// Each goal is printed with whether this run met it, and a last line counts them.
+// Each goal's ratio is printed with its 95 % interval over the processes of the run and a
+// verdict (see Verdict.h): met, NOT MET or undecided. A stage whose goal is still undecided
+// gets more rounds, up to a cap the run prints; a summary lists every goal's verdict.
+// Beside wall time, the CPU time (user and system) of every process of the program and of its
+// reference, from /proc, for the first lookup and for later lookups.
 // The page comes from a server this program runs on 127.0.0.1; nothing leaves the machine.
 // Needs a display for the windows (bench/run starts one with xvfb-run).
 //
-//   bench_app [--runs R] [--lookups N] [--chromium PATH] [--start-up-only]
+//   bench_app [--runs R] [--max-runs R] [--rounds R] [--max-rounds R] [--lookups N]
+//             [--chromium PATH] [--start-up-only]
 #include "BenchClock.h"
 #include "BenchCommandLine.h"
 #include "BenchFigures.h"
 #include "PageServer.h"
 #include "ProcessTree.h"
+#include "Verdict.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -36,6 +42,10 @@
 #include <map>
 #include <optional>
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 using namespace Qt::StringLiterals;
 using namespace BenchFigures;
 
@@ -44,7 +54,7 @@ namespace {
 // Rounds of later lookups: one process of the program and of each reference in each round. Two
 // processes of the same program can differ by 40 % in their median on a shared machine (28
 // against 42 ms), far more than their lookups do within one: the figures are only as good as
-// the number of processes.
+// the number of processes. An undecided goal gets more rounds, up to three times as many.
 constexpr int LookupRounds = 8;
 
 // A search-result page of about 100 KB, laid out like a real one: style sheet, scripts, ten
@@ -110,6 +120,9 @@ struct Run
     qint64 peakAnonKiB = 0;
     QList<ProcessTree::Process> atPeak;
     QString glDrivers; // as the program printed them ("gl-drivers ...")
+    // CPU time, user and system, of the process and every process it started, from start to
+    // exit (the kernel's account of the children waited for).
+    double cpuMs = 0;
 
     double msTo(qint64 ns) const { return (ns - startNs) / 1e6; }
     // The monotonic time printed on the first line that starts with `key`.
@@ -152,6 +165,28 @@ QProcessEnvironment cleanEnvironment()
     return env;
 }
 
+double childrenCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto ms = [](const timeval &t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// This program adopts what its children leave behind (see main()); waits, up to 5 s, for every
+// such process to end, so that its CPU time is counted with its program's.
+void reapOrphans()
+{
+    for (int i = 0; i < 500; ++i) {
+        const pid_t pid = waitpid(-1, nullptr, WNOHANG);
+        if (pid < 0)
+            return; // no child left
+        if (pid == 0)
+            QThread::msleep(10);
+    }
+    std::fprintf(stderr, "processes left behind by a benchmark did not end within 5 s\n");
+}
+
 // Starts a program, waits until it ends (or `timeoutMs` passes, and then kills it), keeping
 // what it printed; with `sample`, reads the memory of its process tree every 20 ms.
 Run runProcess(const QString &program, const QStringList &args, bool sample, int timeoutMs = 120000,
@@ -191,6 +226,7 @@ Run runProcess(const QString &program, const QStringList &args, bool sample, int
         std::fprintf(stderr, "%s did not end in time; killed\n", qPrintable(program));
         process.kill();
     });
+    const double cpuBefore = childrenCpuMs();
     run.startNs = monotonicNs();
     process.start(program, args);
     if (sample)
@@ -201,6 +237,8 @@ Run runProcess(const QString &program, const QStringList &args, bool sample, int
     if (process.state() != QProcess::NotRunning)
         process.waitForFinished(5000);
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    reapOrphans();
+    run.cpuMs = childrenCpuMs() - cpuBefore;
     run.lines = process.readAllStandardOutput().split('\n');
     for (const QByteArray &line : run.lines)
         if (line.startsWith("gl-drivers"))
@@ -213,26 +251,62 @@ double mib(qint64 kib)
     return kib / 1024.0;
 }
 
-// The goals judged in this run, and how many were met.
-int goalsJudged = 0, goalsMet = 0;
+// Every goal judged in this run, for the summary: what, its figure and its verdict.
+struct JudgedGoal
+{
+    QString what, figure;
+    Verdict::Outcome outcome;
+};
+QList<JudgedGoal> judgedGoals;
 
 QString verdict(bool met)
 {
-    return met ? u"met"_s : u"NOT MET"_s;
+    return Verdict::name(met ? Verdict::Outcome::Met : Verdict::Outcome::NotMet);
 }
 
-// A goal: judged, counted and printed.
-QString goal(const QString &text, bool met)
+// A goal that holds or not (no figure to be unsure about): judged, kept and printed.
+QString goal(const QString &what, const QString &text, bool met)
 {
-    ++goalsJudged;
-    goalsMet += met;
+    judgedGoals.append({what, text, met ? Verdict::Outcome::Met : Verdict::Outcome::NotMet});
     return text + u": "_s + verdict(met);
+}
+
+QString limitText(double limit)
+{
+    return u"<= %1x"_s.arg(limit);
+}
+
+// A goal "program / reference <= limit", from one figure per process of each.
+Verdict::Outcome outcomeOf(const QList<double> &program, const QList<double> &reference, double limit)
+{
+    return Verdict::judge(Verdict::ratio(program, reference), limit);
+}
+
+bool undecided(const QList<double> &program, const QList<double> &reference, double limit)
+{
+    return outcomeOf(program, reference, limit) == Verdict::Outcome::Undecided;
+}
+
+// The ratio with its interval, for rows without a goal.
+QString interval(const QList<double> &program, const QList<double> &reference)
+{
+    return Verdict::text(Verdict::ratio(program, reference));
+}
+
+// The ratio and the goal's cells of a row with a ratio goal; the goal is kept for the summary.
+std::pair<QString, QString> ratioGoal(
+    const QString &what, const QList<double> &program, const QList<double> &reference, double limit)
+{
+    const Verdict::Ratio r = Verdict::ratio(program, reference);
+    const Verdict::Outcome outcome = Verdict::judge(r, limit);
+    judgedGoals.append({what, limitText(limit) + u", "_s + Verdict::text(r), outcome});
+    return {Verdict::text(r), limitText(limit) + u": "_s + Verdict::name(outcome)};
 }
 
 void row(const QString &what, const QString &lumora, const QString &reference = {}, const QString &ratio = {},
     const QString &goal = {})
 {
-    std::printf("%-36s %-18s %-40s %-9s %s\n", qPrintable(what), qPrintable(lumora), qPrintable(reference),
+    std::printf("%-36s %-18s %-40s %-21s %s\n", qPrintable(what), qPrintable(lumora), qPrintable(reference),
         qPrintable(ratio), qPrintable(goal));
 }
 
@@ -275,6 +349,36 @@ struct Peaks
     }
 };
 
+// CPU time per lookup by kind of process, in ms, from a lookup program's "cpu-process <after>
+// <ms> <kind>" lines after the first and the last lookup. A process that ended meanwhile counts
+// with the one that waited for it (a renderer with its zygote).
+using CpuByKind = std::map<QString, QList<double>>;
+void addCpuByKind(CpuByKind &byKind, const Run &run, int lookups)
+{
+    std::map<QString, double> first, last;
+    const QByteArray end = QByteArray::number(lookups);
+    for (const QByteArray &line : run.lines) {
+        const QList<QByteArray> f = line.split(' ');
+        if (f.value(0) != "cpu-process")
+            continue;
+        const QString kind = QString::fromUtf8(f.mid(3).join(' '));
+        if (f.value(1) == "1")
+            first[kind] += f.value(2).toDouble();
+        else if (f.value(1) == end)
+            last[kind] += f.value(2).toDouble();
+    }
+    for (const auto &[kind, ms] : last)
+        byKind[kind] << (ms - first[kind]) / (lookups - 1);
+}
+
+QString cpuByKindText(const CpuByKind &byKind)
+{
+    QStringList out;
+    for (const auto &[kind, values] : byKind)
+        out << u"%1 %2"_s.arg(kind).arg(median(values), 0, 'f', 1);
+    return out.join(u", "_s);
+}
+
 void addKinds(KindCosts &costs, const Run &run, int runIndex)
 {
     std::map<QString, QList<ProcessTree::Process>> byKind;
@@ -306,6 +410,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     int runs = 9;
+    int maxRuns = 0; // three times `runs` unless given
+    int rounds = LookupRounds;
+    int maxRounds = 0; // three times `rounds` unless given
     int lookups = 200;
     QString chromium = u"chromium"_s;
     const QStringList args = app.arguments();
@@ -314,6 +421,12 @@ int main(int argc, char *argv[])
         const QString value = args.value(i + 1);
         if (args.at(i) == u"--runs")
             runs = qMax(1, value.toInt());
+        else if (args.at(i) == u"--max-runs")
+            maxRuns = value.toInt();
+        else if (args.at(i) == u"--rounds")
+            rounds = qMax(1, value.toInt());
+        else if (args.at(i) == u"--max-rounds")
+            maxRounds = value.toInt();
         else if (args.at(i) == u"--lookups")
             lookups = qMax(2, value.toInt());
         else if (args.at(i) == u"--chromium")
@@ -324,6 +437,11 @@ int main(int argc, char *argv[])
             continue;
         i += args.at(i) != u"--start-up-only";
     }
+    maxRuns = qMax(runs, maxRuns > 0 ? maxRuns : 3 * runs);
+    maxRounds = qMax(rounds, maxRounds > 0 ? maxRounds : 3 * rounds);
+    // Processes the engine's helpers leave behind when the program ends are handed to this
+    // program, which waits for them: their CPU time then counts with their program's.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     const QString dir = QCoreApplication::applicationDirPath();
     const QString bare = dir + u"/bench_start_bare"_s;
     const QString lumoraStart = dir + u"/bench_start_lumora"_s;
@@ -349,25 +467,29 @@ int main(int argc, char *argv[])
     QProcessEnvironment jitless = cleanEnvironment();
     jitless.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_s, JitlessFlags);
 
-    // 1. Start-up: interleaved, the first round only warms the file cache.
+    // 1. Start-up: interleaved, the first round only warms the file cache. While the goal is
+    // undecided, more rounds of the program and its reference, up to the cap.
     QList<double> barePaint, lumoraPaint, eagerPaint;
     QHash<QByteArray, QList<double>> bareStep, lumoraStep; // the time of each step, from process start
     int helpersAtPaint = 0, helpersAtEagerPaint = 0;
-    for (int r = 0; r <= runs; ++r) {
+    constexpr double StartUpGoal = 1.2;
+    for (int r = 0; r <= runs || (r <= maxRuns && undecided(lumoraPaint, barePaint, StartUpGoal)); ++r) {
+        const bool extra = r > runs;
         const Run b = runProcess(bare, {}, false);
         const Run l = runProcess(lumoraStart, {}, false);
-        const Run e = runProcess(lumoraStart, {u"--engine-first"_s}, false);
+        const Run e = extra ? Run() : runProcess(lumoraStart, {u"--engine-first"_s}, false);
         if (!b.stamp("paint"))
             return failed(u"bare window"_s, b);
         if (!l.stamp("paint"))
             return failed(u"Lumora start-up"_s, l);
-        if (!e.stamp("paint"))
+        if (!extra && !e.stamp("paint"))
             return failed(u"Lumora start-up, engine first"_s, e);
         if (r == 0)
             continue;
         barePaint << b.msTo(*b.stamp("paint"));
         lumoraPaint << l.msTo(*l.stamp("paint"));
-        eagerPaint << e.msTo(*e.stamp("paint"));
+        if (!extra)
+            eagerPaint << e.msTo(*e.stamp("paint"));
         for (const QByteArray step : {"main", "app", "setup", "window"}) {
             bareStep[step] << b.msTo(b.stamp(step).value_or(b.startNs));
             lumoraStep[step] << l.msTo(l.stamp(step).value_or(l.startNs));
@@ -377,36 +499,54 @@ int main(int argc, char *argv[])
             return int(run.fields("paint", QByteArray::number(*run.stamp("paint"))).value(1));
         };
         helpersAtPaint = qMax(helpersAtPaint, children(l));
-        helpersAtEagerPaint = qMax(helpersAtEagerPaint, children(e));
+        if (!extra)
+            helpersAtEagerPaint = qMax(helpersAtEagerPaint, children(e));
     }
 
+    // Filled in by the stages below: how many rounds each took.
+    int firstLookupRuns = 0, memoryRuns = 0, lookupRounds = 0;
     const auto printHeader = [&] {
         std::printf(
             "\n%d runs of each (after one warm-up run for times), medians; %d lookups in one process, "
-            "%d times.\n",
-            runs, lookups, LookupRounds);
-        row(u"measure"_s, u"Lumora"_s, u"reference"_s, u"ratio"_s, u"goal"_s);
-        std::printf("%s\n", QByteArray(136, '-').constData());
+            "%d times. A goal still undecided gets more, up to %d runs and %d rounds of lookups.\n",
+            runs, lookups, rounds, maxRuns, maxRounds);
+        std::printf(
+            "Ratios: Hodges-Lehmann estimate over the processes [95 %% interval]; a goal is met when the "
+            "whole interval is within it, NOT MET when none of it is.\n");
+        std::printf(
+            "Runs taken: start-up %lld, first lookup %d, peak memory %d; rounds of later lookups %d.\n",
+            qlonglong(lumoraPaint.size()), firstLookupRuns, memoryRuns, lookupRounds);
+        row(u"measure"_s, u"Lumora"_s, u"reference"_s, u"ratio [95 % interval]"_s, u"goal"_s);
+        std::printf("%s\n", QByteArray(148, '-').constData());
     };
     const auto printStartUp = [&] {
         const double paint = median(lumoraPaint), barePaintMs = median(barePaint);
-        row(u"start-up to first paint"_s, ms(paint), u"bare Qt window "_s + ms(barePaintMs),
-            ratio(paint, barePaintMs), goal(u"<= 1.2x"_s, paint <= 1.2 * barePaintMs));
-        // Where the time goes: each step's share of the medians.
-        double lumoraBefore = 0, bareBefore = 0;
+        const auto [startRatio, startGoal] =
+            ratioGoal(u"start-up to first paint"_s, lumoraPaint, barePaint, StartUpGoal);
+        row(u"start-up to first paint"_s, ms(paint), u"bare Qt window "_s + ms(barePaintMs), startRatio,
+            startGoal);
+        // Where the time goes: each step's time in each run, from the step before it.
+        QList<double> lumoraBefore(lumoraPaint.size(), 0), bareBefore(barePaint.size(), 0);
         for (const auto &[step, label] : {std::pair{"main", "  loading, to main()"},
                  {"app", "  application object"}, {"setup", "  application set up (style...)"},
                  {"window", "  window built"}, {"paint", "  shown and painted"}}) {
-            const double l = step == QByteArray("paint") ? paint : median(lumoraStep.value(step));
-            const double b = step == QByteArray("paint") ? barePaintMs : median(bareStep.value(step));
-            row(QString::fromLatin1(label), ms(l - lumoraBefore), u"bare Qt window "_s + ms(b - bareBefore),
-                ratio(l - lumoraBefore, b - bareBefore));
+            const QList<double> l = step == QByteArray("paint") ? lumoraPaint : lumoraStep.value(step);
+            const QList<double> b = step == QByteArray("paint") ? barePaint : bareStep.value(step);
+            QList<double> lumoraTook, bareTook;
+            for (qsizetype i = 0; i < l.size(); ++i)
+                lumoraTook << l.at(i) - lumoraBefore.at(i);
+            for (qsizetype i = 0; i < b.size(); ++i)
+                bareTook << b.at(i) - bareBefore.at(i);
+            row(QString::fromLatin1(label), ms(median(lumoraTook)),
+                u"bare Qt window "_s + ms(median(bareTook)), interval(lumoraTook, bareTook));
             lumoraBefore = l;
             bareBefore = b;
         }
         const double eager = median(eagerPaint);
         row(u"  same, engine loaded before show"_s, ms(eager), u"engine after first paint "_s + ms(paint),
-            ratio(eager, paint), u"engine must not delay the paint: "_s + verdict(helpersAtPaint == 0));
+            interval(eagerPaint, lumoraPaint),
+            goal(u"engine does not delay the first paint"_s, u"engine must not delay the paint"_s,
+                helpersAtPaint == 0));
         row(u"  engine processes at first paint"_s, QString::number(helpersAtPaint),
             u"engine loaded before show: %1"_s.arg(helpersAtEagerPaint));
     };
@@ -425,8 +565,10 @@ int main(int argc, char *argv[])
                 u"--disable-sync"_s, u"--dump-dom"_s, pageUrl},
             sample);
     };
-    QList<double> lumoraFirst, chromiumFirst;
-    for (int r = 0; r <= runs; ++r) {
+    constexpr double FirstLookupGoal = 0.35;
+    QList<double> lumoraFirst, chromiumFirst, lumoraFirstCpu, chromiumFirstCpu;
+    for (int r = 0; r <= runs || (r <= maxRuns && undecided(lumoraFirst, chromiumFirst, FirstLookupGoal));
+         ++r) {
         const Run l = runProcess(lumoraLookups, {server.host(), u"1"_s}, false);
         const Run c = chromiumRun(false);
         if (l.exitCode != 0 || !l.stamp("line"))
@@ -437,11 +579,14 @@ int main(int argc, char *argv[])
             continue;
         lumoraFirst << l.msTo(*l.stamp("line"));
         chromiumFirst << (c.endNs - c.startNs) / 1e6;
+        lumoraFirstCpu << l.cpuMs;
+        chromiumFirstCpu << c.cpuMs;
     }
+    firstLookupRuns = int(lumoraFirst.size());
 
     // The command line, from process start to exit (see BenchCommandLine).
     const QList<BenchCommandLine::Row> commandLine = BenchCommandLine::measure(
-        QString::fromLocal8Bit(LUMORA_EXECUTABLE), server.host(), pageUrl, chromium, runs);
+        QString::fromLocal8Bit(LUMORA_EXECUTABLE), server.host(), pageUrl, chromium, runs, maxRuns);
     if (commandLine.isEmpty())
         return 1;
 
@@ -453,61 +598,90 @@ int main(int argc, char *argv[])
     QString lumoraGl, pageGl, withGlGl; // the GL drivers each mapped, in the last run
     KindCosts lumoraKinds, pageKinds;
     QString engineFlags;
-    for (int r = 0; r < runs; ++r) {
+    constexpr double PeakMemoryGoal = 0.85;
+    for (int r = 0; r < runs || (r < maxRuns && undecided(lumoraPeak.pss, pagePeak.pss, PeakMemoryGoal));
+         ++r) {
         const Run l = runProcess(lumoraLookups, {server.host(), u"1"_s}, true);
         const Run p = runProcess(barePage, {pageUrl, u"1"_s}, true);
-        const Run c = chromiumRun(true);
-        const Run g = runProcess(lumoraLookups, {server.host(), u"1"_s}, true, 120000, withGl);
         if (l.exitCode != 0)
             return failed(u"Lumora, memory for one lookup"_s, l);
         if (p.exitCode != 0)
             return failed(u"bare page, memory for one load"_s, p);
+        lumoraPeak.add(l);
+        pagePeak.add(p);
+        addKinds(lumoraKinds, l, r);
+        addKinds(pageKinds, p, r);
+        lumoraGl = l.glDrivers;
+        pageGl = p.glDrivers;
+        for (const QByteArray &line : l.lines)
+            if (line.startsWith("engine-flags"))
+                engineFlags = QString::fromUtf8(line.mid(12)).trimmed();
+        // Past the first runs, only the program and the reference its goal is judged by.
+        if (r >= runs)
+            continue;
+        const Run c = chromiumRun(true);
+        const Run g = runProcess(lumoraLookups, {server.host(), u"1"_s}, true, 120000, withGl);
         if (c.exitCode != 0)
             return failed(u"headless Chromium, memory"_s, c);
         if (g.exitCode != 0)
             return failed(u"Lumora with the GL driver"_s, g);
-        lumoraPeak.add(l);
-        pagePeak.add(p);
         chromiumPeak.add(c);
         withGlPeak.add(g);
-        lumoraGl = l.glDrivers;
-        pageGl = p.glDrivers;
         withGlGl = g.glDrivers;
-        addKinds(lumoraKinds, l, r);
-        addKinds(pageKinds, p, r);
-        for (const QByteArray &line : l.lines)
-            if (line.startsWith("engine-flags"))
-                engineFlags = QString::fromUtf8(line.mid(12)).trimmed();
     }
+    memoryRuns = int(lumoraPeak.pss.size());
 
     // 4. Later lookups in one process, N of each, in rounds, every other one in the opposite
     // order, so that a change in the machine's load meets all alike and no one process decides a
     // median. The bare page also runs with the whole engine command line the program sets.
     QProcessEnvironment programFlags = cleanEnvironment();
     programFlags.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_s, engineFlags);
-    QList<double> later, pageLater, jitlessLater, flagsLater, fetches;
-    QHash<const QList<double> *, QStringList> perProcess; // each process's median, for the spread
+    constexpr double LaterLookupsGoal = 1.1, LaterCpuGoal = 1.05, JitlessCostGoal = 1.1;
+    QList<double> later, pageLater, jitlessLater, flagsLater, fetches; // every lookup
+    // Per process: the median of its lookups, and its CPU time per lookup (all its processes,
+    // user and system, from the end of the first lookup to the end of the last, in ms).
+    QList<double> laterMedians, pageMedians, jitlessMedians, flagsMedians;
+    QList<double> laterCpu, pageCpu, jitlessCpu, flagsCpu;
+    CpuByKind laterCpuByKind, flagsCpuByKind;
+    const auto cpuPerLookup = [&](const Run &run) {
+        const QList<qint64> atFirst = run.fields("cpu", "1"),
+                            atEnd = run.fields("cpu", QByteArray::number(lookups));
+        return atFirst.isEmpty() || atEnd.isEmpty() ? qQNaN()
+                                                    : double(atEnd.at(0) - atFirst.at(0)) / (lookups - 1);
+    };
     Run lumoraMemory, pageMemory; // the first run of each, for its memory lines
     QString pageWasm, jitlessWasm, flagsWasm; // what typeof WebAssembly gives: the flags at work
-    for (int round = 0; round < LookupRounds; ++round) {
+    const auto programUndecided = [&] {
+        return undecided(laterMedians, flagsMedians, LaterLookupsGoal) ||
+            undecided(laterCpu, flagsCpu, LaterCpuGoal);
+    };
+    const auto jitlessUndecided = [&] { return undecided(jitlessMedians, pageMedians, JitlessCostGoal); };
+    for (int round = 0; round < rounds || (round < maxRounds && (programUndecided() || jitlessUndecided()));
+         ++round) {
         const auto lumoraMany = [&] {
             const Run l =
                 runProcess(lumoraLookups, {server.host(), QString::number(lookups), u"30"_s}, false, 600000);
             if (l.exitCode != 0)
                 return failed(u"Lumora lookups"_s, l);
             later << l.values("lookup");
-            perProcess[&later] << QString::number(median(l.values("lookup")), 'f', 1);
+            laterMedians << median(l.values("lookup"));
+            laterCpu << cpuPerLookup(l);
+            addCpuByKind(laterCpuByKind, l, lookups);
             fetches << l.values("fetch");
             if (lumoraMemory.lines.isEmpty())
                 lumoraMemory = l;
             return 0;
         };
-        const auto pageMany = [&](const QProcessEnvironment &env, QList<double> &into, QString &wasm) {
+        const auto pageMany = [&](const QProcessEnvironment &env, QList<double> &into, QList<double> &medians,
+                                  QList<double> &cpu, QString &wasm) {
             const Run p = runProcess(barePage, {pageUrl, QString::number(lookups)}, false, 600000, env);
             if (p.exitCode != 0)
                 return failed(u"bare page loads"_s, p);
             into << p.values("lookup");
-            perProcess[&into] << QString::number(median(p.values("lookup")), 'f', 1);
+            medians << median(p.values("lookup"));
+            cpu << cpuPerLookup(p);
+            if (&into == &flagsLater)
+                addCpuByKind(flagsCpuByKind, p, lookups);
             if (&into == &pageLater && pageMemory.lines.isEmpty())
                 pageMemory = p;
             for (const QByteArray &line : p.lines)
@@ -516,14 +690,28 @@ int main(int argc, char *argv[])
             return 0;
         };
         // The program and the reference it is judged by run side by side: a slow spell of the
-        // machine meets both, not two processes of one of them.
-        const std::function<int()> order[] = {lumoraMany,
-            [&] { return pageMany(programFlags, flagsLater, flagsWasm); },
-            [&] { return pageMany(cleanEnvironment(), pageLater, pageWasm); },
-            [&] { return pageMany(jitless, jitlessLater, jitlessWasm); }};
-        for (int i = 0; i < 4; ++i)
-            if (const int failure = order[round % 2 == 0 ? i : 3 - i]())
+        // machine meets both, not two processes of one of them. Past the first rounds, only the
+        // pairs whose goal is still undecided.
+        const bool first = round < rounds, programPair = first || programUndecided(),
+                   jitlessPair = first || jitlessUndecided();
+        std::vector<std::function<int()>> order;
+        if (programPair) {
+            order.push_back(lumoraMany);
+            order.push_back(
+                [&] { return pageMany(programFlags, flagsLater, flagsMedians, flagsCpu, flagsWasm); });
+        }
+        if (jitlessPair) {
+            order.push_back(
+                [&] { return pageMany(cleanEnvironment(), pageLater, pageMedians, pageCpu, pageWasm); });
+            order.push_back(
+                [&] { return pageMany(jitless, jitlessLater, jitlessMedians, jitlessCpu, jitlessWasm); });
+        }
+        if (round % 2)
+            std::reverse(order.begin(), order.end());
+        for (const std::function<int()> &one : order)
+            if (const int failure = one())
                 return failure;
+        lookupRounds = round + 1;
     }
     const QByteArray warmAt = QByteArray::number(qMax(2, lookups / 10)), endAt = QByteArray::number(lookups);
     // "memory <after> <RSS> <peak RSS> <PSS> <processes> <anonymous PSS>"
@@ -542,24 +730,40 @@ int main(int argc, char *argv[])
     printStartUp();
 
     const double first = median(lumoraFirst), chromiumMs = median(chromiumFirst);
+    const auto [firstRatio, firstGoal] =
+        ratioGoal(u"first lookup, process start to line"_s, lumoraFirst, chromiumFirst, FirstLookupGoal);
     row(u"first lookup, process start to line"_s, ms(first), u"headless Chromium "_s + ms(chromiumMs),
-        ratio(first, chromiumMs), goal(u"<= 0.35x"_s, first <= 0.35 * chromiumMs));
-    for (const BenchCommandLine::Row &r : commandLine)
+        firstRatio, firstGoal);
+    // Both to exit: the kernel counts a process's CPU time when it has ended.
+    row(u"  CPU time, process start to exit"_s, ms(median(lumoraFirstCpu)),
+        u"headless Chromium "_s + ms(median(chromiumFirstCpu)), interval(lumoraFirstCpu, chromiumFirstCpu));
+    for (const BenchCommandLine::Row &r : commandLine) {
         row(r.what, r.lumora, r.reference, r.ratio, r.goal);
+        judgedGoals.append({r.what, r.figure, r.outcome});
+    }
 
     // Judged beside the bare page with the same engine command line: what the flags cost (no
     // JIT, a capped heap) is the engine's, not the program's.
     const double lookupMs = median(later), pageMs = median(pageLater), jitlessMs = median(jitlessLater);
     const double flagsMs = median(flagsLater);
+    const auto [laterRatio, laterGoal] =
+        ratioGoal(u"later lookups, click to line"_s, laterMedians, flagsMedians, LaterLookupsGoal);
     row(u"later lookups, click to line (%1)"_s.arg(later.size()), ms(lookupMs),
-        u"bare QWebEnginePage, program's flags "_s + ms(flagsMs), ratio(lookupMs, flagsMs),
-        goal(u"<= 1.1x"_s, lookupMs <= 1.1 * flagsMs));
+        u"bare QWebEnginePage, program's flags "_s + ms(flagsMs), laterRatio, laterGoal);
+    const auto [cpuRatio, cpuGoal] =
+        ratioGoal(u"later lookups, CPU time per lookup"_s, laterCpu, flagsCpu, LaterCpuGoal);
+    row(u"  CPU time per lookup, all processes"_s, ms(median(laterCpu)),
+        u"bare page, program's flags "_s + ms(median(flagsCpu)), cpuRatio, cpuGoal);
     row(u"  Lumora beside the bare page, no flags"_s, ms(lookupMs), u"bare QWebEnginePage "_s + ms(pageMs),
-        ratio(lookupMs, pageMs));
-    row(u"  bare page, jitless JavaScript"_s, ms(jitlessMs), u"bare page, JIT "_s + ms(pageMs),
-        percent(jitlessMs, pageMs), u"cost <= 10 %: "_s + verdict(jitlessMs <= 1.1 * pageMs));
+        interval(laterMedians, pageMedians));
+    row(u"  same, CPU time per lookup"_s, ms(median(laterCpu)),
+        u"bare QWebEnginePage "_s + ms(median(pageCpu)), interval(laterCpu, pageCpu));
+    const auto [jitlessRatio, jitlessGoal] =
+        ratioGoal(u"jitless JavaScript, bare page"_s, jitlessMedians, pageMedians, JitlessCostGoal);
+    row(u"  bare page, jitless JavaScript"_s, ms(jitlessMs), u"bare page, JIT "_s + ms(pageMs), jitlessRatio,
+        jitlessGoal);
     row(u"  bare page, the program's flags"_s, ms(flagsMs), u"bare page, no flags "_s + ms(pageMs),
-        percent(flagsMs, pageMs));
+        interval(flagsMedians, pageMedians));
     const double fetchMs = median(fetches);
     row(u"  plain HTTP fetch of the page"_s, ms(fetchMs), {}, {},
         u"Lumora's lookup: fetch + "_s + ms(lookupMs - fetchMs));
@@ -607,18 +811,20 @@ int main(int argc, char *argv[])
     }
     row(u"  anonymous growth by process, MiB"_s, byKind.join(u", "_s));
 
-    const double peakPss = median(lumoraPeak.pss), pagePss = median(pagePeak.pss);
+    const auto [peakRatio, peakGoal] =
+        ratioGoal(u"peak memory for one lookup, PSS"_s, lumoraPeak.pss, pagePeak.pss, PeakMemoryGoal);
     row(u"peak memory for one lookup"_s, lumoraPeak.text(), u"bare QWebEnginePage "_s + pagePeak.text(),
-        ratio(peakPss, pagePss), goal(u"PSS <= 0.85x"_s, peakPss <= 0.85 * pagePss));
+        peakRatio, u"PSS "_s + peakGoal);
     row(u"  same, anonymous part"_s, u"%1 MiB"_s.arg(median(lumoraPeak.anon), 0, 'f', 0),
         u"bare QWebEnginePage %1 MiB"_s.arg(median(pagePeak.anon), 0, 'f', 0),
-        ratio(median(lumoraPeak.anon), median(pagePeak.anon)));
+        interval(lumoraPeak.anon, pagePeak.anon));
     row(u"  Lumora with the GL driver loaded"_s, withGlPeak.text(), u"Lumora as it is"_s,
-        ratio(median(withGlPeak.pss), peakPss));
+        interval(withGlPeak.pss, lumoraPeak.pss));
     row(u"  headless Chromium"_s, chromiumPeak.text());
     const auto drivers = [](const QString &list) { return list.isEmpty() ? u"none"_s : list; };
     row(u"GL drivers mapped, after one lookup"_s, drivers(lumoraGl),
-        u"bare QWebEnginePage: "_s + drivers(pageGl), {}, goal(u"none"_s, lumoraGl.isEmpty()));
+        u"bare QWebEnginePage: "_s + drivers(pageGl), {},
+        goal(u"no GL driver mapped"_s, u"none"_s, lumoraGl.isEmpty()));
     row(u"  Lumora, QT_XCB_GL_INTEGRATION=xcb_glx"_s, drivers(withGlGl));
 
     // Process by process, at the moment of the peak.
@@ -641,11 +847,25 @@ int main(int argc, char *argv[])
         if (cell(lumoraKinds, kind) != u"-" || cell(pageKinds, kind) != u"-") // not one that came and went
             std::printf("%-24s %-36s %s\n", qPrintable(kind), qPrintable(cell(lumoraKinds, kind)),
                 qPrintable(cell(pageKinds, kind)));
+    const auto figures = [](const QList<double> &values) {
+        QStringList out;
+        for (const double v : values)
+            out << QString::number(v, 'f', 1);
+        return out.join(u' ');
+    };
     std::printf(
-        "Later lookups, each process's median (ms): Lumora %s; bare page %s; jitless %s; the program's "
-        "flags %s.\n",
-        qPrintable(perProcess[&later].join(u' ')), qPrintable(perProcess[&pageLater].join(u' ')),
-        qPrintable(perProcess[&jitlessLater].join(u' ')), qPrintable(perProcess[&flagsLater].join(u' ')));
+        "Later lookups, each process's median (ms), round by round: Lumora %s; the program's flags %s; "
+        "bare page %s; jitless %s.\n",
+        qPrintable(figures(laterMedians)), qPrintable(figures(flagsMedians)),
+        qPrintable(figures(pageMedians)), qPrintable(figures(jitlessMedians)));
+    std::printf(
+        "Later lookups, each process's CPU time per lookup (ms): Lumora %s; the program's flags %s; bare "
+        "page %s; jitless %s.\n",
+        qPrintable(figures(laterCpu)), qPrintable(figures(flagsCpu)), qPrintable(figures(pageCpu)),
+        qPrintable(figures(jitlessCpu)));
+    std::printf(
+        "Later lookups, CPU time per lookup by process (ms, medians): Lumora %s; the program's flags %s.\n",
+        qPrintable(cpuByKindText(laterCpuByKind)), qPrintable(cpuByKindText(flagsCpuByKind)));
     std::printf("Lumora's engine runs with %s.\n",
         engineFlags.isEmpty() ? "no extra flags" : qPrintable(u"\"%1\""_s.arg(engineFlags)));
     std::printf("The bare page with %s: WebAssembly is \"%s\" (with the program's flags: \"%s\"; without: "
@@ -653,7 +873,14 @@ int main(int argc, char *argv[])
         qPrintable(JitlessFlags), qPrintable(jitlessWasm), qPrintable(flagsWasm), qPrintable(pageWasm));
     std::printf("Load average before the run %s, after it %s (%d cores).\n", qPrintable(loadBefore),
         qPrintable(loadAverage()), QThread::idealThreadCount());
-    std::printf(
-        "Goals met: %d of %d%s.\n", goalsMet, goalsJudged, goalsMet == goalsJudged ? "" : " -- NOT ALL MET");
+    std::printf("\nSummary, each goal's verdict:\n");
+    std::map<Verdict::Outcome, int> tally;
+    for (const JudgedGoal &g : judgedGoals) {
+        ++tally[g.outcome];
+        std::printf("  %-10s %-40s %s\n", qPrintable(Verdict::name(g.outcome)), qPrintable(g.what),
+            qPrintable(g.figure));
+    }
+    std::printf("Goals: %d met, %d not met, %d undecided, of %lld.\n", tally[Verdict::Outcome::Met],
+        tally[Verdict::Outcome::NotMet], tally[Verdict::Outcome::Undecided], qlonglong(judgedGoals.size()));
     return 0;
 }

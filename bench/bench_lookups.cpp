@@ -13,6 +13,9 @@
 //   lookup <ms>                      (click to line, for every lookup after the first)
 //   memory <after lookups> <RSS KiB> <peak RSS KiB> <PSS KiB> <processes>
 //                                    <anonymous PSS KiB>   (after 1, COUNT / 10 and COUNT)
+//   cpu <after lookups> <ms>         (CPU time, user and system, of all its processes so far;
+//                                    after 1 and COUNT lookups)
+//   cpu-process <after lookups> <ms> <kind>   (the same, each process)
 //   process <after lookups> <RSS KiB> <PSS KiB> <anonymous PSS KiB> <kind>   (each process, then)
 //   engine-flags <the engine's extra command line, as the program has set it>
 //   gl-drivers <the GL drivers mapped in its processes after the first lookup, if any>
@@ -111,6 +114,9 @@ private:
         if (m_awaitingLine || m_form->WebBrowser1->LocationURL() != QUrl(u"about:blank"_s))
             return;
         ++m_done;
+        // The CPU time is read around the memory figures, which cost CPU time to read.
+        if (m_done == m_count && m_count > 1)
+            emitCpuTime();
         // After the first lookup, once warm (a tenth of the way) and at the end.
         if (m_done == 1 || m_done == qMax(2, m_count / 10) || m_done == m_count) {
             const QList<ProcessTree::Process> processes = ProcessTree::of(QCoreApplication::applicationPid());
@@ -138,11 +144,22 @@ private:
             emitLine("engine-flags " + qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"));
             emitLine("gl-drivers " +
                 ProcessTree::glDriversOfTree(QCoreApplication::applicationPid()).join(u' ').toUtf8());
+            emitCpuTime();
         }
         if (m_done < m_count)
             QTimer::singleShot(0, this, &Driver::lookup);
         else
             QTimer::singleShot(0, this, &Driver::fetch);
+    }
+
+    void emitCpuTime()
+    {
+        const QList<ProcessTree::Process> processes = ProcessTree::cpuOf(QCoreApplication::applicationPid());
+        emitLine("cpu " + QByteArray::number(m_done) + ' ' +
+            QByteArray::number(ProcessTree::sum(processes).cpuMs, 'f', 0));
+        for (const ProcessTree::Process &p : processes)
+            emitLine("cpu-process " + QByteArray::number(m_done) + ' ' + QByteArray::number(p.cpuMs, 'f', 0) +
+                ' ' + p.kind.toUtf8());
     }
 
     void fetch()

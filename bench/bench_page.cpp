@@ -12,6 +12,9 @@
 //   lookup <ms>                      (load to text, for every load after the first)
 //   memory <after loads> <RSS KiB> <peak RSS KiB> <PSS KiB> <processes>
 //                                    <anonymous PSS KiB>   (after 1, COUNT / 10 and COUNT)
+//   cpu <after loads> <ms>           (CPU time, user and system, of all its processes so far;
+//                                    after 1 and COUNT loads)
+//   cpu-process <after loads> <ms> <kind>   (the same, each process)
 //   webassembly <what typeof WebAssembly gives on the first page>
 //   gl-drivers <the GL drivers mapped in its processes once the first page is read>
 // and "error <text>" (exit code 1) when the text lacks the reading.
@@ -70,6 +73,9 @@ private:
     {
         if (m_state == State::Parking) {
             ++m_done;
+            // The CPU time is read around the memory figures, which cost CPU time to read.
+            if (m_done == m_count && m_count > 1)
+                emitCpuTime();
             // After the first load, once warm (a tenth of the way) and at the end.
             if (m_done == 1 || m_done == qMax(2, m_count / 10) || m_done == m_count) {
                 const ProcessTree::Sum m =
@@ -83,6 +89,8 @@ private:
                              .arg(m.anonKiB)
                              .toUtf8());
             }
+            if (m_done == 1)
+                emitCpuTime();
             if (m_done < m_count)
                 QTimer::singleShot(0, this, &Driver::load);
             else
@@ -111,6 +119,16 @@ private:
             m_state = State::Parking;
             m_page.load(QUrl(u"about:blank"_s));
         });
+    }
+
+    void emitCpuTime()
+    {
+        const QList<ProcessTree::Process> processes = ProcessTree::cpuOf(QCoreApplication::applicationPid());
+        emitLine("cpu " + QByteArray::number(m_done) + ' ' +
+            QByteArray::number(ProcessTree::sum(processes).cpuMs, 'f', 0));
+        for (const ProcessTree::Process &p : processes)
+            emitLine("cpu-process " + QByteArray::number(m_done) + ' ' + QByteArray::number(p.cpuMs, 'f', 0) +
+                ' ' + p.kind.toUtf8());
     }
 
     void fail(const char *why)

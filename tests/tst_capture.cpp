@@ -112,8 +112,7 @@ void TestCapture::readsRenderedText_data()
 
     QTest::newRow("reading") << u"甲空气质量指数： 85 良<br>数据来源：乙"_s << u"北京空气质量指数： 85 良"_s;
     QTest::newRow("no end label") << u"空气质量指数： 85 良"_s << QString();
-    QTest::newRow("no start label") << u"本市空气质量指数较好 数据来源：乙"_s
-                                    << u"北京本市空气质量指数较好"_s;
+    QTest::newRow("no start label") << u"本市空气质量指数较好 数据来源：乙"_s << QString();
     QTest::newRow("noise") << u"空气质量指数：_PM2.5监测网 70 数据来源：乙"_s << u"北京空气质量指数： 70"_s;
     QTest::newRow("blank") << u"  <br> &nbsp; <p>\n</p>"_s << QString();
     QTest::newRow("hidden text is not page text")

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
 // SPDX-License-Identifier: MIT
 
+#include "MeteoServer.h"
 #include "PageServer.h"
 #include "ProcessTree.h"
 
@@ -55,6 +56,8 @@ struct Run
 
 // The program run from a shell, a script or cron: the real executable, without a display,
 // looking cities up on a search server of the test's own on 127.0.0.1.
+Q_DECLARE_METATYPE(MeteoServer::Answer)
+
 class TestCli : public QObject
 {
     Q_OBJECT
@@ -64,6 +67,8 @@ private Q_SLOTS:
     void commandLines_data();
     void commandLines();
     void jsonRecords();
+    void secondSource_data();
+    void secondSource();
     void engineMissing();
     void tenCitiesInOrder();
     void interruptedLookup();
@@ -98,6 +103,9 @@ void TestCli::initTestCase()
         } else if (city.startsWith(u"错"_s)) {
             status = 503;
             page = PageServer::html(u"<p>服务不可用</p>"_s);
+        } else if (city.startsWith(u"控"_s)) {
+            // Text that would retitle a terminal and clear its screen.
+            page = readingPage(city, 42).replace("首要污染物", "\x1b]0;hacked\x07\x1b[2J\x7f\xc2\x9b");
         } else if (city.startsWith(u"卡"_s)) {
             held << socket; // never answered
             return;
@@ -132,7 +140,9 @@ Run TestCli::run(const QStringList &arguments, const QString &program)
 {
     QProcess lumora;
     lumora.setProcessEnvironment(environment());
-    lumora.start(program, arguments);
+    // The search page alone, unless a test names the sources: a lookup never reaches the internet.
+    const bool namesSources = !arguments.filter(QRegularExpression(u"^--source\\b"_s)).isEmpty();
+    lumora.start(program, namesSources ? arguments : QStringList{u"--source=search"_s} + arguments);
     Run result;
     if (!lumora.waitForStarted())
         return result;
@@ -182,6 +192,9 @@ void TestCli::commandLines_data()
                .arg(indexOf(u"上海"_s))
                .arg(indexOf(u"西 安"_s))
         << u"lumora: 无锡: 没有在搜索结果中找到无锡的空气质量指数。\\n"_s;
+    QTest::newRow("control characters")
+        << QStringList{u"--search-host"_s, u"{host}"_s, u"控城"_s} << 0
+        << u"控城空气质量指数： 42  ]0;hacked  \\[2J  ：PM2.5\\n"_s << QString();
     QTest::newRow("HTTP error") << QStringList{u"--search-host={host}"_s, u"错城"_s} << 1 << QString()
                                 << u"lumora: 错城: 搜索网站返回错误 503。\\n"_s;
     QTest::newRow("unknown option") << QStringList{u"--bogus"_s, u"北京"_s} << 2 << QString()
@@ -278,6 +291,12 @@ void TestCli::jsonRecords()
     QVERIFY(!reading.value(u"level_name"_s).toString().isEmpty());
     QVERIFY(!reading.value(u"advice"_s).toString().isEmpty());
     QCOMPARE(reading.value(u"outcome"_s).toString(), u"reading"_s);
+    // A search page's reading: China's scale, no hour or figures of its own.
+    QCOMPARE(reading.value(u"source"_s).toString(), u"search"_s);
+    QCOMPARE(reading.value(u"scale"_s).toString(), u"HJ 633-2012"_s);
+    for (const QString &field :
+        {u"observed"_s, u"primary_pollutant"_s, u"pollutants"_s, u"search_outcome"_s, u"second_source"_s})
+        QVERIFY2(reading.value(field).isNull(), qPrintable(field));
     QVERIFY2(reading.value(u"message"_s).toString().startsWith(u"成都：%1，%2级 "_s.arg(index).arg(level)),
         qPrintable(reading.value(u"message"_s).toString()));
 
@@ -298,6 +317,93 @@ void TestCli::jsonRecords()
         QCOMPARE(record.value(u"outcome"_s).toString(), failures[i].outcome);
         QCOMPARE(record.value(u"message"_s).toString(), failures[i].message);
     }
+}
+
+void TestCli::secondSource_data()
+{
+    QTest::addColumn<QString>("city"); // 无…: a page without a reading; 错…: HTTP 503; else a reading
+    QTest::addColumn<MeteoServer::Answer>("answer");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("source"); // empty: null
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("searchOutcome"); // empty: null
+    QTest::addColumn<QString>("secondSource"); // a pattern; empty: null
+
+    using A = MeteoServer::Answer;
+    const QString modelReading = u"%1：69，2级 良。可以正常进行室外活动。（Open-Meteo 模型估算：%2）"_s;
+    QTest::newRow("no reading on the page, one from Open-Meteo")
+        << u"无锡"_s << A::Reading << u"reading"_s << u"open-meteo"_s
+        << modelReading.arg(u"无锡"_s, u"搜索结果中没有读数"_s) << u"no-reading"_s << QString();
+    QTest::newRow("HTTP error, a reading from Open-Meteo")
+        << u"错城"_s << A::Reading << u"reading"_s << u"open-meteo"_s
+        << modelReading.arg(u"错城"_s, u"搜索网站返回错误 503"_s) << u"http-error"_s << QString();
+    QTest::newRow("a reading on the page: Open-Meteo not asked")
+        << u"成都"_s << A::Reading << u"reading"_s << u"search"_s << QString() << QString() << QString();
+    const QString none = u"没有在搜索结果中找到无城的空气质量指数。"_s;
+    QTest::newRow("no such place") << u"无城"_s << A::NoSuchPlace << u"no-reading"_s << QString() << none
+                                   << QString() << u"Open-Meteo 没有找到“无城”。"_s;
+    QTest::newRow("error JSON") << u"无城"_s << A::ErrorJson << u"no-reading"_s << QString() << none
+                                << QString()
+                                << u"Open-Meteo 返回错误 400：.*Cannot initialize WeatherVariable.*"_s;
+    QTest::newRow("HTML with 200") << u"无城"_s << A::Html << u"no-reading"_s << QString() << none
+                                   << QString() << u"Open-Meteo 的空气质量回答无法读取.*"_s;
+    QTest::newRow("malformed JSON") << u"无城"_s << A::Malformed << u"no-reading"_s << QString() << none
+                                    << QString() << u"Open-Meteo 的空气质量回答无法读取.*"_s;
+    QTest::newRow("null values") << u"无城"_s << A::NullValues << u"no-reading"_s << QString() << none
+                                 << QString() << u"Open-Meteo 的空气质量回答无法读取.*"_s;
+    QTest::newRow("never answers") << u"无城"_s << A::Never << u"no-reading"_s << QString() << none
+                                   << QString() << u"Open-Meteo 没有在 5 秒内回答。"_s;
+}
+
+void TestCli::secondSource()
+{
+    QFETCH(QString, city);
+    QFETCH(MeteoServer::Answer, answer);
+    QFETCH(QString, outcome);
+    QFETCH(QString, source);
+    QFETCH(QString, message);
+    QFETCH(QString, searchOutcome);
+    QFETCH(QString, secondSource);
+
+    MeteoServer meteo;
+    meteo.set(city, answer);
+    const Run result =
+        run({u"--json"_s, u"--source=auto"_s, u"--search-host"_s, server.host(), u"--open-meteo-geocoding"_s,
+            meteo.geocoding(), u"--open-meteo-air-quality"_s, meteo.airQuality(), city});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.exitCode, outcome == u"reading"_s ? 0 : 1);
+    const QJsonObject record = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    QCOMPARE(record.value(u"city"_s).toString(), city);
+    QCOMPARE(record.value(u"outcome"_s).toString(), outcome);
+    const auto stringOrNull = [&](const QString &key) {
+        return record.value(key).isNull() ? QString() : record.value(key).toString(u"(not a string)"_s);
+    };
+    QCOMPARE(stringOrNull(u"source"_s), source);
+    if (!message.isEmpty())
+        QCOMPARE(record.value(u"message"_s).toString(), message);
+    QCOMPARE(stringOrNull(u"search_outcome"_s), searchOutcome);
+    const QString second = stringOrNull(u"second_source"_s);
+    QVERIFY2(secondSource.isEmpty()
+            ? second.isEmpty()
+            : QRegularExpression(u"\\A(?:"_s + secondSource + u")\\z"_s).match(second).hasMatch(),
+        qPrintable(second));
+    if (source == u"search"_s) {
+        QVERIFY(meteo.requestsFor(u"/v1/search"_s).isEmpty());
+        return;
+    }
+    if (source.isEmpty())
+        return;
+    // The model's reading: the line in the shape of a page's, its hour, its figures.
+    QCOMPARE(record.value(u"line"_s).toString(),
+        city + u"空气质量指数：69 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s);
+    QCOMPARE(record.value(u"aqi"_s).toInt(), 69);
+    QCOMPARE(record.value(u"level"_s).toInt(), 2);
+    QCOMPARE(record.value(u"scale"_s).toString(), u"HJ 633-2012"_s);
+    QCOMPARE(record.value(u"observed"_s).toString(), u"2026-12-16T12:00:00+08:00"_s);
+    QCOMPARE(record.value(u"primary_pollutant"_s).toString(), u"PM2.5"_s);
+    const QJsonObject pollutants = record.value(u"pollutants"_s).toObject();
+    QCOMPARE(pollutants.value(u"PM2.5"_s).toDouble(), 50.0);
+    QCOMPARE(pollutants.value(u"CO"_s).toDouble(), 0.5); // mg/m³
 }
 
 void TestCli::engineMissing()

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void levels_data();
     void levels();
     void levelsAreTheChartsOwn();
+    void cityWithPlaceholders();
 };
 
 void TestPassage::cut_data()
@@ -33,7 +34,11 @@ void TestPassage::cut_data()
 
     QTest::newRow("reading") << u"甲空气质量指数： 85 良\n数据来源：乙"_s << u"空气质量指数： 85 良"_s;
     QTest::newRow("no end label") << u"空气质量指数： 85 良"_s << QString();
-    QTest::newRow("no start label") << u"本市空气质量指数较好 数据来源：乙"_s << u"本市空气质量指数较好"_s;
+    // Every result page for the query names the index: without the label it holds no reading.
+    QTest::newRow("no start label") << u"本市空气质量指数较好 数据来源：乙"_s << QString();
+    QTest::newRow("result page without a reading")
+        << u"搜索结果：杭州空气质量指数\n抱歉，没有找到与“杭州空气质量指数”相关的网页。\n数据来源：百科"_s
+        << QString();
     QTest::newRow("noise removed") << u"空气质量指数：_PM2.5监测网 70 数据来源：乙"_s
                                    << u"空气质量指数： 70"_s;
     QTest::newRow("noise removed in one pass")
@@ -47,7 +52,7 @@ void TestPassage::cut_data()
     QTest::newRow("first start label wins")
         << u"空气质量指数： 1 空气质量指数： 2 数据来源："_s << u"空气质量指数： 1 空气质量指数： 2"_s;
     QTest::newRow("half-width colon is not the label")
-        << u"空气质量指数: 55 数据来源:乙 数据来源：丙"_s << u"空气质量指数: 55 数据来源:乙"_s;
+        << u"空气质量指数: 55 数据来源:乙 数据来源：丙"_s << QString();
     QTest::newRow("controls trimmed, inner kept")
         << u"\x01 空气质量指数：\n 33 \n轻度\x1f 数据来源："_s << u"空气质量指数：\n 33 \n轻度"_s;
     QTest::newRow("non-breaking space is not trimmed")
@@ -115,7 +120,7 @@ void TestPassage::levels_data()
     QTest::newRow("word before the number") << u"空气质量指数：AQI 85"_s << -1 << 0 << u"北京：已查到。"_s;
     QTest::newRow("line break before the number") << u"空气质量指数：\n85"_s << -1 << 0 << QString();
     QTest::newRow("sign") << u"空气质量指数：-5"_s << -1 << 0 << QString();
-    QTest::newRow("no label") << u"本市空气质量指数较好"_s << -1 << 0 << u"北京：已查到。"_s;
+    QTest::newRow("no label") << u"本市空气质量指数较好"_s << -1 << 0 << QString();
     QTest::newRow("half-width colon") << u"空气质量指数:85"_s << -1 << 0 << QString();
 }
 
@@ -136,11 +141,24 @@ void TestPassage::levels()
     NavigationEnd end;
     end.bodyText = passage + u" 数据来源：站"_s;
     const LookupResult result = LookupResult::evaluate(u"北京"_s, end);
+    if (!passage.contains(AirQualityPassage::StartLabel)) {
+        // Without the label the page holds no reading at all.
+        QCOMPARE(result.outcome, LookupResult::Outcome::NoReading);
+        return;
+    }
     QCOMPARE(result.outcome, LookupResult::Outcome::Reading);
     QCOMPARE(result.index.has_value(), index >= 0);
     QCOMPARE(result.level != nullptr, index >= 0);
     if (!message.isEmpty())
         QCOMPARE(result.message, message);
+}
+
+void TestPassage::cityWithPlaceholders()
+{
+    // A city is typed by the user: "%2" in it is text, not a place for the index.
+    NavigationEnd end;
+    end.bodyText = u"空气质量指数：85 数据来源：站"_s;
+    QCOMPARE(LookupResult::evaluate(u"%2%1城"_s, end).message, u"%2%1城：85，2级 良。可以正常进行室外活动。"_s);
 }
 
 void TestPassage::levelsAreTheChartsOwn()

@@ -38,8 +38,13 @@ QString cut(QStringView pageText)
 {
     const QString cleaned = withoutNoise(pageText);
     QStringView t = cleaned;
-    if (const qsizetype start = t.indexOf(StartLabel); start > 0)
-        t = t.sliced(start);
+    // Every result page for the query names the index somewhere; only the label with its colon
+    // begins a reading. Without it the top of the page (the search box, "抱歉，没有找到…") would
+    // pass for one.
+    const qsizetype start = t.indexOf(StartLabel);
+    if (start < 0)
+        return {};
+    t = t.sliced(start);
     t = trimControls(t);
     const qsizetype end = t.indexOf(EndLabel);
     if (end < 0)

@@ -19,8 +19,8 @@ QStringView trimControls(QStringView text);
 
 // The passage the lookup reports for a page text, or an empty string when the page holds none:
 // the noise is removed in one left-to-right pass; the text then runs from the first start label
-// (or from its beginning when there is none) up to, not including, the first end label after
-// that (nothing when there is none), trimmed; and it must contain the phrase "空气质量指数".
+// (nothing when there is none) up to, not including, the first end label after that (nothing
+// when there is none), trimmed; and it must contain the phrase "空气质量指数".
 QString cut(QStringView pageText);
 
 } // namespace AirQualityPassage

@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 std::optional<CityLookup> CityLookup::of(const QString &searchHost, QStringView typed)
 {
     const QString city = CityName::fromBoxText(typed);
@@ -23,16 +25,33 @@ int CityLookups::pagesForThisMachine()
 }
 
 CityLookups::CityLookups(
-    EngineMaker makeEngine, QString searchHost, int maxPages, std::chrono::milliseconds timeLimit)
+    EngineMaker makeEngine, SecondSourceMaker makeSecondSource, LookupSettings settings, int maxPages)
     : m_makeEngine(std::move(makeEngine))
-    , m_searchHost(std::move(searchHost))
+    , m_makeSecondSource(std::move(makeSecondSource))
+    , m_settings(std::move(settings))
     , m_maxPages(qMax(1, maxPages))
-    , m_timeLimit(timeLimit)
 { }
 
 CityLookups::~CityLookups()
 {
     abandon();
+    // The engines' handlers hold their pages: the engines go first.
+    for (Page &page : m_pages)
+        page.engine.reset();
+}
+
+void CityLookups::setSettings(const LookupSettings &settings)
+{
+    m_settings = settings;
+    for (Page &page : m_pages) {
+        // A second source is made anew for the new settings when next asked.
+        if (page.state != Page::State::SecondSource)
+            page.secondSource.reset();
+        if (!page.engine)
+            continue;
+        page.engine->setSearchHost(m_settings.searchHost);
+        page.engine->setTimeLimit(m_settings.searchTimeLimit);
+    }
 }
 
 void CityLookups::start(const QList<CityLookup> &lookups, std::function<void(const LookupResult &)> result,
@@ -41,22 +60,10 @@ void CityLookups::start(const QList<CityLookup> &lookups, std::function<void(con
     abandon();
     m_lookups = lookups;
     m_results = QList<std::optional<LookupResult>>(lookups.size());
-    m_next = 0;
-    m_delivered = 0;
     m_result = std::move(result);
     m_done = std::move(done);
-    const qsizetype pages = qMin<qsizetype>(m_maxPages, lookups.size());
-    for (qsizetype i = 0; i < pages; ++i) {
-        Page &page = m_pages.emplace_back();
-        BrowserEngine::Events events;
-        events.ended = [this, &page](const NavigationEnd &end) { onEnded(page, end); };
-        // Nobody sees the page: a window of its own would only load more.
-        events.newWindow = [] { return true; };
-        page.engine = m_makeEngine(std::move(events));
-        page.engine->setSilent(true);
-        page.engine->setSearchHost(m_searchHost);
-        page.engine->setTimeLimit(m_timeLimit);
-    }
+    while (m_pages.size() < size_t(qMin<qsizetype>(m_maxPages, lookups.size())))
+        addPage();
     // Started from the event loop, so that nothing is reported before start() returns.
     QTimer::singleShot(0, this, [this, run = m_run] {
         if (run != m_run)
@@ -71,29 +78,128 @@ void CityLookups::abandon()
 {
     ++m_run;
     m_deliveryQueued = false;
-    for (Page &page : m_pages)
-        page.engine->stop();
-    m_pages.clear();
+    for (Page &page : m_pages) {
+        if (page.state == Page::State::SearchPage)
+            page.engine->stop();
+        else if (page.state == Page::State::SecondSource)
+            page.secondSource->abandon();
+        page.state = Page::State::Idle;
+        page.lookup = -1;
+    }
     m_lookups.clear();
     m_results.clear();
     m_next = m_delivered = 0;
 }
 
+CityLookups::Page &CityLookups::addPage()
+{
+    return m_pages.emplace_back();
+}
+
+BrowserEngine *CityLookups::engine()
+{
+    if (m_pages.empty())
+        addPage();
+    return engineOf(m_pages.front());
+}
+
+BrowserEngine *CityLookups::engineOf(Page &page)
+{
+    if (page.engine)
+        return page.engine.get();
+    BrowserEngine::Events events;
+    events.ended = [this, &page](const NavigationEnd &end) {
+        if (page.state == Page::State::SearchPage)
+            onSearchEnded(page, end);
+    };
+    // Nobody sees the page: a window of its own would only load more.
+    events.newWindow = [] { return true; };
+    page.engine = m_makeEngine(std::move(events));
+    if (!page.engine)
+        return nullptr;
+    page.engine->setSearchHost(m_settings.searchHost);
+    page.engine->setTimeLimit(m_settings.searchTimeLimit);
+    return page.engine.get();
+}
+
 void CityLookups::startNext(Page &page)
 {
     if (m_next >= m_lookups.size()) {
+        page.state = Page::State::Idle;
         page.lookup = -1;
         return;
     }
     page.lookup = m_next++;
-    page.engine->navigate(m_lookups.at(page.lookup).address);
+    if (!m_settings.asksSearchPage()) {
+        askSecondSource(page);
+        return;
+    }
+    BrowserEngine *engine = engineOf(page);
+    if (!engine) {
+        // Whoever made the lookups has said why there is no engine; the lookup ends unread.
+        LookupResult result;
+        result.city = m_lookups.at(page.lookup).city;
+        result.outcome = LookupResult::Outcome::Unreachable;
+        result.message = u"无法加载浏览器引擎。"_s;
+        finishLookup(page, std::move(result));
+        return;
+    }
+    page.state = Page::State::SearchPage;
+    engine->navigate(m_lookups.at(page.lookup).address);
 }
 
-void CityLookups::onEnded(Page &page, const NavigationEnd &end)
+void CityLookups::onSearchEnded(Page &page, const NavigationEnd &end)
 {
-    if (page.lookup < 0)
+    const CityLookup &lookup = m_lookups.at(page.lookup);
+    LookupResult result = LookupResult::evaluate(lookup.city, end, m_settings.searchTimeLimit);
+    result.searchAddress = lookup.address;
+    if (result.outcome == LookupResult::Outcome::Reading || !m_settings.asksOpenMeteo()) {
+        finishLookup(page, std::move(result));
         return;
-    m_results[page.lookup] = m_lookups.at(page.lookup).resultOf(end, m_timeLimit);
+    }
+    page.searchResult = std::move(result);
+    askSecondSource(page);
+}
+
+void CityLookups::askSecondSource(Page &page)
+{
+    if (!page.secondSource && m_makeSecondSource)
+        page.secondSource = m_makeSecondSource(m_settings);
+    if (!page.secondSource) {
+        LookupResult none;
+        none.city = m_lookups.at(page.lookup).city;
+        none.message = u"没有第二个数据来源。"_s;
+        finishWithSecondSource(page, none);
+        return;
+    }
+    page.state = Page::State::SecondSource;
+    page.secondSource->fetch(m_lookups.at(page.lookup).city,
+        [this, &page](const LookupResult &answer) { onSecondSourceAnswered(page, answer); });
+}
+
+void CityLookups::onSecondSourceAnswered(Page &page, const LookupResult &answer)
+{
+    if (page.state != Page::State::SecondSource)
+        return;
+    finishWithSecondSource(page, answer);
+}
+
+void CityLookups::finishWithSecondSource(Page &page, const LookupResult &answer)
+{
+    if (!m_settings.asksSearchPage()) {
+        LookupResult result = answer;
+        if (result.outcome == LookupResult::Outcome::Reading)
+            result.message += u"（Open-Meteo 模型估算）"_s;
+        finishLookup(page, std::move(result));
+        return;
+    }
+    finishLookup(page, LookupResult::withSecondSource(page.searchResult, answer));
+}
+
+void CityLookups::finishLookup(Page &page, LookupResult result)
+{
+    m_results[page.lookup] = std::move(result);
+    page.searchResult = {};
     startNext(page);
     deliverLater();
 }
@@ -123,6 +229,13 @@ void CityLookups::deliver()
         if (m_result)
             m_result(result);
     }
-    if (run == m_run && m_delivered == m_results.size() && m_done)
-        m_done();
+    if (run == m_run && m_delivered == m_results.size()) {
+        // The run is over: a handler that asks whether lookups are running hears no.
+        const auto done = std::move(m_done);
+        m_lookups.clear();
+        m_results.clear();
+        m_next = m_delivered = 0;
+        if (done)
+            done();
+    }
 }

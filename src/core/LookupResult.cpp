@@ -43,6 +43,12 @@ QString LookupResult::levelWords(const AirQualityLevel::Level &level)
     return u"%1级 %2"_s.arg(level.grade).arg(level.name);
 }
 
+QString LookupResult::readingMessage(const QString &city, qint64 index, const AirQualityLevel::Level &level)
+{
+    // One arg() call: a city typed with "%2" in it stays as typed.
+    return u"%1：%2，%3。%4。"_s.arg(city, QString::number(index), levelWords(level), level.advice.toString());
+}
+
 QString LookupResult::loadingMessage(QStringView city)
 {
     return u"正在查询%1…"_s.arg(city);
@@ -100,6 +106,39 @@ QString LookupResult::unreachableMessage(const NavigationEnd::Error &error, cons
     }
 }
 
+QString LookupResult::searchReasonWords(const LookupResult &search)
+{
+    switch (search.outcome) {
+    case Outcome::Reading:
+        break;
+    case Outcome::NoReading:
+        return u"搜索结果中没有读数"_s;
+    case Outcome::HttpError:
+        return search.message.chopped(1); // 搜索网站返回错误 503
+    case Outcome::Unreachable:
+        return u"无法打开搜索网站"_s;
+    case Outcome::TimedOut:
+        return u"搜索网站超时"_s;
+    }
+    return {};
+}
+
+LookupResult LookupResult::withSecondSource(const LookupResult &search, const LookupResult &second)
+{
+    if (second.outcome != Outcome::Reading) {
+        LookupResult result = search;
+        result.secondSourceMessage = second.message;
+        return result;
+    }
+    LookupResult result = second;
+    result.searchAddress = search.searchAddress;
+    result.searchOutcome = search.outcome;
+    result.searchMessage = search.message;
+    // The reading as ever, then in brief where it came from and why.
+    result.message += u"（Open-Meteo 模型估算：%1）"_s.arg(searchReasonWords(search));
+    return result;
+}
+
 LookupResult LookupResult::evaluate(
     const QString &city, const NavigationEnd &end, std::chrono::milliseconds timeLimit)
 {
@@ -113,10 +152,7 @@ LookupResult LookupResult::evaluate(
         result.index = AirQualityLevel::indexIn(passage);
         if (result.index) {
             result.level = &AirQualityLevel::forIndex(*result.index);
-            result.message = u"%1：%2，%3。%4。"_s.arg(city)
-                                 .arg(*result.index)
-                                 .arg(levelWords(*result.level))
-                                 .arg(result.level->advice);
+            result.message = readingMessage(city, *result.index, *result.level);
         } else {
             result.message = u"%1：已查到。"_s.arg(city);
         }

@@ -4,10 +4,14 @@
 #pragma once
 
 #include "AirQualityLevel.h"
+#include "LookupSettings.h"
 #include "NavigationEnd.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringView>
+#include <QUrl>
 
 #include <chrono>
 #include <optional>
@@ -18,11 +22,18 @@ struct LookupResult
 {
     enum class Outcome { Reading, NoReading, HttpError, Unreachable, TimedOut };
 
-    // No lookup may keep the user waiting for ever: a search page whose tracker script or
-    // picture never finishes, or a server that accepts the connection and never answers, would
-    // otherwise leave a lookup under way until the next one. Twenty seconds is far longer than
-    // any search page takes on a slow connection, and short enough to try again.
-    static constexpr std::chrono::milliseconds TimeLimit{20'000};
+    // Where a reading came from.
+    enum class Source { SearchPage, OpenMeteo };
+    // A pollutant's concentration: µg/m³, CO in mg/m³.
+    struct Concentration
+    {
+        QString pollutant; // "PM2.5", "PM10", "O3", "NO2", "SO2", "CO"
+        double value = 0;
+    };
+
+    // The scale every index is on: China's, as the monitoring stations and Lumora's sums give it.
+    static constexpr QStringView Scale = u"HJ 633-2012";
+    static constexpr std::chrono::milliseconds TimeLimit = LookupSettings::SearchTimeLimit;
 
     Outcome outcome = Outcome::NoReading;
     QString city;
@@ -34,15 +45,37 @@ struct LookupResult
     // The sentence the status bar shows (and the command line prints for a failure).
     QString message;
 
+    Source source = Source::SearchPage;
+    // The search address the lookup loaded (none when it asked Open-Meteo alone): the user can
+    // open it in a browser of their own.
+    QUrl searchAddress;
+    // The hour the figures are for, where the source says (Open-Meteo does; a search page not).
+    QDateTime observed;
+    // The pollutant whose index is the AQI, when the AQI is above 50 and the source says.
+    QString primaryPollutant;
+    QList<Concentration> concentrations;
+    // A reading from the second source: how the search page ended, and its sentence.
+    std::optional<Outcome> searchOutcome;
+    QString searchMessage;
+    // No reading from either source: why the second source gave none.
+    QString secondSourceMessage;
+
     // The result of a lookup for `city` that ended as `end`, after at most `timeLimit`.
     static LookupResult evaluate(
         const QString &city, const NavigationEnd &end, std::chrono::milliseconds timeLimit = TimeLimit);
+    // What the status bar says of a reading with a number.
+    static QString readingMessage(const QString &city, qint64 index, const AirQualityLevel::Level &level);
     // What the status bar says while the lookup loads.
     static QString loadingMessage(QStringView city);
     // One word for the outcome, for scripts: reading, no-reading, http-error, unreachable, timeout.
     static QString outcomeWord(Outcome outcome);
     // The level in words ("2级 良"), for the reading's line.
     static QString levelWords(const AirQualityLevel::Level &level);
+    // The lookup's result once the second source has answered too: its reading (with the search
+    // page's reason beside it), else the search page's own result with the second source's reason.
+    static LookupResult withSecondSource(const LookupResult &search, const LookupResult &second);
+    // The search page's outcome in a few words, for the sentence of a second-source reading.
+    static QString searchReasonWords(const LookupResult &search);
     // Why the engine could not reach `host`, as one sentence.
     static QString unreachableMessage(const NavigationEnd::Error &error, const QString &host);
 };

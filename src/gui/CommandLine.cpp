@@ -10,6 +10,8 @@
 #include "CityName.h"
 #include "EngineLoader.h"
 #include "LumoraConfig.h"
+#include "OpenMeteoSource.h"
+#include "PrintableText.h"
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
@@ -53,6 +55,11 @@ QJsonValue orNull(bool present, const QJsonValue &value)
     return present ? value : QJsonValue(QJsonValue::Null);
 }
 
+QString sourceWord(LookupResult::Source source)
+{
+    return source == LookupResult::Source::OpenMeteo ? u"open-meteo"_s : u"search"_s;
+}
+
 QByteArray jsonRecord(const LookupResult &result)
 {
     const bool read = !result.line.isEmpty();
@@ -66,6 +73,21 @@ QByteArray jsonRecord(const LookupResult &result)
     record.insert(u"advice"_s, orNull(level, level ? level->advice.toString() : QString()));
     record.insert(u"outcome"_s, LookupResult::outcomeWord(result.outcome));
     record.insert(u"message"_s, result.message);
+    // Where the reading came from, on which scale, for which hour.
+    record.insert(u"source"_s, orNull(read, sourceWord(result.source)));
+    record.insert(u"scale"_s, orNull(result.index.has_value(), LookupResult::Scale.toString()));
+    record.insert(u"observed"_s, orNull(result.observed.isValid(), result.observed.toString(Qt::ISODate)));
+    record.insert(
+        u"primary_pollutant"_s, orNull(!result.primaryPollutant.isEmpty(), result.primaryPollutant));
+    QJsonObject pollutants;
+    for (const LookupResult::Concentration &c : result.concentrations)
+        pollutants.insert(c.pollutant, c.value);
+    record.insert(u"pollutants"_s, orNull(!pollutants.isEmpty(), pollutants));
+    record.insert(u"search_outcome"_s,
+        orNull(result.searchOutcome.has_value(),
+            LookupResult::outcomeWord(result.searchOutcome.value_or(LookupResult::Outcome::NoReading))));
+    record.insert(
+        u"second_source"_s, orNull(!result.secondSourceMessage.isEmpty(), result.secondSourceMessage));
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
 
@@ -93,30 +115,37 @@ void prepareHeadlessEngine()
 
 int lookUp(const Request &request, int &argc, char **argv)
 {
-    prepareHeadlessEngine();
+    const LookupSettings settings = request.settings();
+    // Open-Meteo alone needs no engine, and so no GUI application either.
+    const bool usesEngine = settings.asksSearchPage();
+    if (usesEngine)
+        prepareHeadlessEngine();
     qInstallMessageHandler(quietMessageHandler);
-    QGuiApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = usesEngine ? std::make_unique<QGuiApplication>(argc, argv)
+                                                             : std::make_unique<QCoreApplication>(argc, argv);
     // Names the engine's temporary folder, whatever the program file is called.
     QCoreApplication::setApplicationName(u"lumora"_s);
 
     QString error;
-    BrowserEngineFactory *factory = EngineLoader::factory(&error);
-    if (!factory) {
+    BrowserEngineFactory *factory = usesEngine ? EngineLoader::factory(&error) : nullptr;
+    if (usesEngine && !factory) {
         printError(error);
         return SomeCityUnread;
     }
 
-    const QString searchHost = request.searchHost.value_or(QString::fromUtf16(LumoraConfig::SearchHost));
     QList<CityLookup> lookups;
     for (const QString &city : request.cities)
-        lookups.append(*CityLookup::of(searchHost, city));
+        lookups.append(*CityLookup::of(settings.searchHost, city));
 
     int status = EveryCityRead;
     CityLookups pages(
         [factory](BrowserEngine::Events events) {
-            return factory->create(QCoreApplication::instance(), std::move(events));
+            std::unique_ptr<BrowserEngine> engine =
+                factory->create(QCoreApplication::instance(), std::move(events));
+            engine->setSilent(true);
+            return engine;
         },
-        searchHost);
+        OpenMeteoSource::make, settings);
     handleTerminationSignals(&pages, [&](int signal) {
         // The engines go first: their temporary folders are removed and their pages closed.
         pages.abandon();
@@ -131,21 +160,23 @@ int lookUp(const Request &request, int &argc, char **argv)
             if (request.json)
                 print(stdout, QString::fromUtf8(jsonRecord(result)));
             else if (result.line.isEmpty())
-                printError(u"%1: %2"_s.arg(result.city, result.message));
+                printError(PrintableText::forTerminal(u"%1: %2"_s.arg(result.city, result.message)));
             else
-                print(stdout, oneLine(result.line));
+                print(stdout, PrintableText::forTerminal(oneLine(result.line)));
         },
         [&] {
             pages.abandon();
             QCoreApplication::exit(status);
         });
-    app.exec();
+    app->exec();
     return status;
 }
 
 // The argument an unknown option came from, whole: in "-北京" the parser sees the options "-北"
-// and "-京", but the user wrote one word, most likely a city.
-QString argumentWith(const QString &unknownName, const QStringList &arguments)
+// and "-京", but the user wrote one word, most likely a city. An argument that is the value of
+// one of `valueOptions` ("--search-host" …) is no option.
+QString argumentWith(
+    const QString &unknownName, const QStringList &arguments, const QStringList &valueOptions)
 {
     const bool shortName = unknownName.size() == 1;
     bool value = false; // the argument is the value of the option before it
@@ -156,7 +187,7 @@ QString argumentWith(const QString &unknownName, const QStringList &arguments)
             value = false;
             continue;
         }
-        value = argument == u"--search-host"_s;
+        value = valueOptions.contains(argument);
         const bool single = argument.startsWith(u'-') && !argument.startsWith(u"--"_s);
         if (shortName ? single && argument.contains(unknownName)
                       : argument == u"--"_s + unknownName || argument.startsWith(u"--%1="_s.arg(unknownName)))
@@ -181,6 +212,20 @@ bool hasNonAsciiLetter(QStringView text)
 
 } // namespace
 
+LookupSettings Request::settings() const
+{
+    LookupSettings settings = LookupSettings::defaults();
+    if (searchHost)
+        settings.searchHost = *searchHost;
+    if (sources)
+        settings.sources = *sources;
+    if (geocoding)
+        settings.geocoding = *geocoding;
+    if (airQuality)
+        settings.airQuality = *airQuality;
+    return settings;
+}
+
 QStringList arguments(int argc, char **argv)
 {
     QStringList list;
@@ -197,7 +242,10 @@ Request parse(const QStringList &arguments)
     const QCommandLineOption version(QStringList{u"v"_s, u"version"_s});
     const QCommandLineOption json(u"json"_s);
     const QCommandLineOption searchHost(u"search-host"_s, {}, u"host"_s);
-    parser.addOptions({help, version, json, searchHost});
+    const QCommandLineOption source(u"source"_s, {}, u"source"_s);
+    const QCommandLineOption geocoding(u"open-meteo-geocoding"_s, {}, u"url"_s);
+    const QCommandLineOption airQuality(u"open-meteo-air-quality"_s, {}, u"url"_s);
+    parser.addOptions({help, version, json, searchHost, source, geocoding, airQuality});
 
     Request request;
     const auto usageError = [&request](const QString &error) {
@@ -208,7 +256,11 @@ Request parse(const QStringList &arguments)
     // QCommandLineParser wants a program name first.
     if (!parser.parse(QStringList{u"lumora"_s} + arguments)) {
         if (!parser.unknownOptionNames().isEmpty()) {
-            const QString argument = argumentWith(parser.unknownOptionNames().constFirst(), arguments);
+            QStringList valueOptions;
+            for (const QCommandLineOption &option : {searchHost, source, geocoding, airQuality})
+                valueOptions.append(u"--"_s + option.names().constFirst());
+            const QString argument =
+                argumentWith(parser.unknownOptionNames().constFirst(), arguments, valueOptions);
             // A name in Chinese (or another script) is no option: a city that begins with "-".
             if (hasNonAsciiLetter(argument))
                 return usageError(
@@ -238,6 +290,23 @@ Request parse(const QStringList &arguments)
         if (const std::optional<int> port = AddressPolicy::restrictedPort(*request.searchHost))
             return usageError(u"--search-host 不能用端口 %1：它留给其他协议，浏览器引擎为安全起见拒绝访问，"
                               u"请换一个端口"_s.arg(*port));
+    }
+    if (parser.isSet(source)) {
+        request.sources = LookupSettings::sourcesFrom(parser.value(source));
+        if (!request.sources)
+            return usageError(
+                u"--source 的值“%1”不是 auto、search 或 open-meteo"_s.arg(parser.value(source)));
+    }
+    for (const auto &[option, address] :
+        {std::pair{&geocoding, &request.geocoding}, {&airQuality, &request.airQuality}}) {
+        if (!parser.isSet(*option))
+            continue;
+        const QUrl url(parser.value(*option), QUrl::StrictMode);
+        if (!url.isValid() || (url.scheme() != u"http"_s && url.scheme() != u"https"_s) ||
+            url.host().isEmpty())
+            return usageError(u"--%1 的值“%2”不是 http 或 https 地址"_s.arg(
+                option->names().constFirst(), parser.value(*option)));
+        *address = url;
     }
     request.json = parser.isSet(json);
     for (const QString &typed : parser.positionalArguments()) {

@@ -3,8 +3,11 @@
 
 #pragma once
 
+#include "LookupSettings.h"
+
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -12,7 +15,8 @@
 // on a page nobody sees and prints the readings, without a window or a display:
 //
 //   lumora [-h|--help] [-v|--version]
-//   lumora [--json] [--search-host HOST[:PORT]] [--] 城市 [城市…]
+//   lumora [--json] [--search-host HOST[:PORT]] [--source auto|search|open-meteo]
+//          [--open-meteo-geocoding URL] [--open-meteo-air-quality URL] [--] 城市 [城市…]
 //
 // The options are read before Qt is started, so --help, --version and a usage error need no
 // display and load no platform plugin.
@@ -25,10 +29,16 @@ struct Request
     Action action = Action::Window;
     bool json = false;
     std::optional<QString> searchHost;
+    std::optional<LookupSettings::Sources> sources;
+    std::optional<QUrl> geocoding;
+    std::optional<QUrl> airQuality;
     // Already cleaned the way the window cleans its city box.
     QStringList cities;
     // For a usage error: the one line that says what is wrong.
     QString error;
+
+    // The lookups' settings: the program's, with what the options change.
+    LookupSettings settings() const;
 };
 
 // Exit statuses of a lookup run.

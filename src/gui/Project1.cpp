@@ -25,8 +25,7 @@ int main(int argc, char *argv[])
 
     fonts.wait();
     TForm1 Form1;
-    if (request.searchHost)
-        Form1.setSearchHost(*request.searchHost);
+    Form1.setSettings(request.settings());
     Form1.show();
     return app.exec();
 }

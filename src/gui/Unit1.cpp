@@ -3,6 +3,7 @@
 
 #include "Unit1.h"
 
+#include "Accessibility.h"
 #include "Application.h"
 #include "CityName.h"
 #include "LightStyle.h"
@@ -31,6 +32,8 @@ QString ProductTitle;
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent)
 {
+    // Before anything can ask what the window is to screen readers: the answer is kept.
+    markAsMainWindow(this);
     setupUi(this);
     m_aboutLabelWidth = Label1->width();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -80,6 +83,9 @@ void TForm1::FormCreate(QObject *)
 {
     ProductCode = u"pm2.5"_s;
     ProductTitle = u"Lumora"_s;
+    // The version field is the window's own record of the version: the caption and the update
+    // address read it from there. It is filled from the project's version, its one owner.
+    Edit_SoftVer->setText(QString::fromUtf16(LumoraConfig::Version));
     setWindowTitle(ProductTitle + Edit_SoftVer->text());
     WebBrowser1->setSilent(true);
 }
@@ -186,15 +192,13 @@ void TForm1::Button3Click(QObject *)
     clearResults();
     WebBrowser1->Stop();
     startLookup(*lookup);
-    WebBrowser1->Navigate(lookup->address);
-    if (!WebBrowser1->isBusy())
+    if (!WebBrowser1->lookUp(*lookup))
         endLookup({}); // the browser could not start it, and has said why
 }
 
 void TForm1::startLookup(const CityLookup &lookup)
 {
     // The results area shows that a lookup is loading; the window stays usable meanwhile.
-    m_lookup = lookup;
     m_lookupState = LookupState::Loading;
     Memo1->viewport()->setCursor(Qt::BusyCursor);
     showStatus(LookupResult::loadingMessage(lookup.city));
@@ -284,9 +288,8 @@ void TForm1::updateReadingMarks()
             if (block == last)
                 break;
         }
-        levels.append(u"%1：%2，%3"_s.arg(mark.result.city)
-                          .arg(*mark.result.index)
-                          .arg(LookupResult::levelWords(*mark.result.level)));
+        levels.append(u"%1：%2，%3"_s.arg(mark.result.city, QString::number(*mark.result.index),
+            LookupResult::levelWords(*mark.result.level)));
     }
     // The tint is drawn behind the text, not part of it: the text, what is copied and the
     // duplicate check see the reading as it is.
@@ -321,16 +324,18 @@ void TForm1::WebBrowser1StatusTextChange(QObject *, const QString &Text)
 {
     if (Text != WebBrowser::CompleteStatus)
         return;
-    // The line names the city the reading was searched for, whatever the box shows by now.
-    const LookupResult result = m_lookup.resultOf(WebBrowser1->navigationEnd(), WebBrowser1->timeLimit());
-    // The lookup's own navigation ends it; the empty page the browser is parked on says nothing.
+    // The empty page the browser is parked on says nothing.
+    const std::optional<LookupResult> &result = WebBrowser1->lookupResult();
+    if (!result)
+        return;
     if (m_lookupState == LookupState::Loading)
-        endLookup(result.message);
-    if (result.line.isEmpty())
+        endLookup(result->message);
+    // The line names the city the reading was searched for, whatever the box shows by now.
+    if (result->line.isEmpty())
         return;
-    if (ResultLines::holds(memoLines(), result.line))
+    if (ResultLines::holds(memoLines(), result->line))
         return;
-    appendReading(result);
+    appendReading(*result);
     WebBrowser1->Stop();
     WebBrowser1->Navigate(QUrl(u"about:blank"_s));
 }

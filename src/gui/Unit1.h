@@ -34,6 +34,8 @@ public:
     // The search host is the hidden browser's; the window only passes it on.
     QString searchHost() const { return WebBrowser1->searchHost(); }
     void setSearchHost(const QString &host) { WebBrowser1->setSearchHost(host); }
+    // Where lookups look (the search host among them).
+    void setSettings(const LookupSettings &settings) { WebBrowser1->setSettings(settings); }
     void setSiteHost(const QString &host);
 
     // Handlers, named after the control and the event.
@@ -78,8 +80,6 @@ private:
     void centerOnScreen();
 
     QString m_siteHost;
-    // The current lookup: its line is named after the city it searched for.
-    CityLookup m_lookup;
     LookupState m_lookupState = LookupState::Idle;
     QList<ReadingMark> m_readingMarks;
     QString m_resultsDescription;

@@ -6,90 +6,113 @@
 #include "Application.h"
 #include "BrowserEngine.h"
 #include "EngineLoader.h"
-#include "LookupResult.h"
-#include "LumoraConfig.h"
+#include "OpenMeteoSource.h"
 
 WebBrowser::WebBrowser(QWidget *parent)
     : QWidget(parent)
-    , m_searchHost(QString::fromUtf16(LumoraConfig::SearchHost))
-    , m_timeLimit(LookupResult::TimeLimit)
+    , m_lookups([this](BrowserEngine::Events events) { return makeEngine(std::move(events)); },
+          OpenMeteoSource::make, LookupSettings::defaults(), 1)
 {
     setFocusPolicy(Qt::NoFocus);
 }
 
 WebBrowser::~WebBrowser() = default;
 
-BrowserEngine *WebBrowser::engine(QString *error)
+std::unique_ptr<BrowserEngine> WebBrowser::makeEngine(BrowserEngine::Events events)
 {
-    if (m_engine)
-        return m_engine.get();
-    BrowserEngineFactory *factory = EngineLoader::factory(error);
+    BrowserEngineFactory *factory = EngineLoader::factory(&m_engineError);
     if (!factory)
         return nullptr;
-    BrowserEngine::Events events;
-    events.ended = [this](const NavigationEnd &end) {
+    BrowserEngine::Events mine;
+    mine.ended = [this, lookupEnded = std::move(events.ended)](const NavigationEnd &end) {
         m_lastEnd = end;
-        m_busy = false;
-        emit StatusTextChange(this, CompleteStatus.toString());
+        if (m_activity == Activity::Loading) {
+            m_activity = Activity::Idle;
+            m_lookupResult.reset();
+            complete();
+        } else if (lookupEnded) {
+            lookupEnded(end);
+        }
     };
-    events.newWindow = [this] {
+    mine.newWindow = [this] {
         bool cancel = false;
         emit NewWindow2(this, &cancel);
         return cancel;
     };
-    m_engine = factory->create(this, std::move(events));
-    m_engine->setSilent(m_silent);
-    m_engine->setSearchHost(m_searchHost);
-    m_engine->setTimeLimit(m_timeLimit);
-    return m_engine.get();
+    std::unique_ptr<BrowserEngine> engine = factory->create(this, std::move(mine));
+    engine->setSilent(m_silent);
+    return engine;
 }
 
 bool WebBrowser::warmUp()
 {
-    return engine() != nullptr;
+    return m_lookups.engine() != nullptr;
 }
 
 void WebBrowser::setSilent(bool silent)
 {
     m_silent = silent;
-    if (m_engine)
-        m_engine->setSilent(silent);
+    if (BrowserEngine *engine = m_lookups.madeEngine())
+        engine->setSilent(silent);
 }
 
 void WebBrowser::setSearchHost(const QString &host)
 {
-    m_searchHost = host;
-    if (m_engine)
-        m_engine->setSearchHost(host);
+    LookupSettings s = settings();
+    s.searchHost = host;
+    setSettings(s);
 }
 
 void WebBrowser::setTimeLimit(std::chrono::milliseconds limit)
 {
-    m_timeLimit = limit;
-    if (m_engine)
-        m_engine->setTimeLimit(limit);
+    LookupSettings s = settings();
+    s.searchTimeLimit = limit;
+    setSettings(s);
+}
+
+void WebBrowser::complete()
+{
+    emit StatusTextChange(this, CompleteStatus.toString());
 }
 
 void WebBrowser::Stop()
 {
-    m_busy = false;
-    if (m_engine)
-        m_engine->stop();
+    m_activity = Activity::Idle;
+    m_lookups.abandon();
+    if (BrowserEngine *engine = m_lookups.madeEngine())
+        engine->stop();
 }
 
 void WebBrowser::Navigate(const QUrl &address)
 {
-    QString error;
-    BrowserEngine *e = engine(&error);
-    if (!e) {
-        showApplicationError(error);
+    BrowserEngine *engine = m_lookups.engine();
+    if (!engine) {
+        showApplicationError(m_engineError);
         return;
     }
-    m_busy = true;
-    e->navigate(address);
+    m_lookups.abandon();
+    m_activity = Activity::Loading;
+    engine->navigate(address);
+}
+
+bool WebBrowser::lookUp(const CityLookup &lookup)
+{
+    // The engine is loaded first: without it the search page cannot be asked.
+    if (settings().asksSearchPage() && !m_lookups.engine()) {
+        showApplicationError(m_engineError);
+        return false;
+    }
+    m_activity = Activity::LookingUp;
+    m_lookups.start({lookup}, [this](const LookupResult &result) {
+        m_activity = Activity::Idle;
+        m_lookupResult = result;
+        complete();
+    });
+    return true;
 }
 
 QUrl WebBrowser::LocationURL() const
 {
-    return m_engine ? m_engine->location() : QUrl();
+    const BrowserEngine *engine = m_lookups.madeEngine();
+    return engine ? engine->location() : QUrl();
 }

@@ -3,6 +3,9 @@
 
 #pragma once
 
+#include "CityLookups.h"
+#include "LookupResult.h"
+#include "LookupSettings.h"
 #include "NavigationEnd.h"
 
 #include <QString>
@@ -10,18 +13,22 @@
 #include <QWidget>
 
 #include <chrono>
-#include <memory>
+#include <optional>
 
 class BrowserEngine;
 
 // The hidden browser the lookup runs in, behind the small interface the window needs: Silent,
 // Stop, Navigate, the body text of the loaded page, a status text that becomes "完成" at the
-// end of every page load, and a new-window event that can be cancelled. Each "完成" answers one
-// Navigate; navigationEnd() says how that navigation ended (see BrowserEngine).
+// end of every page load, and a new-window event that can be cancelled.
+//
+// A lookup (lookUp()) runs the window's one CityLookups on this browser's engine: its "完成"
+// comes once the lookup has ended, from whichever source, and lookupResult() then says what it
+// gave. A plain Navigate (the empty page the window parks the browser on) reports "完成" when
+// its page has loaded, with no lookup result.
 //
 // The widget itself only holds the place in the window. The engine comes from a plugin that is
-// loaded after the window's first paint (warmUp()), or at the first Navigate if that comes
-// sooner; when it cannot be loaded, Navigate says so in the application's error box.
+// loaded after the window's first paint (warmUp()), or at the first lookup if that comes
+// sooner; when it cannot be loaded, the lookup says so in the application's error box.
 class WebBrowser : public QWidget
 {
     Q_OBJECT
@@ -34,20 +41,28 @@ public:
 
     bool Silent() const { return m_silent; }
     void setSilent(bool silent);
-    // The one host the hidden page may show pages from, and that lookups search: the program's
-    // configured one unless set. The browser owns it and hands it to its engine.
-    QString searchHost() const { return m_searchHost; }
+    // Where lookups look; the browser owns them and hands them on.
+    const LookupSettings &settings() const { return m_lookups.settings(); }
+    void setSettings(const LookupSettings &settings) { m_lookups.setSettings(settings); }
+    // The one host the hidden page may show pages from, and that lookups search.
+    QString searchHost() const { return settings().searchHost; }
     void setSearchHost(const QString &host);
-    // How long a navigation may take before it is stopped.
-    std::chrono::milliseconds timeLimit() const { return m_timeLimit; }
+    // How long the search page may take before it is stopped.
+    std::chrono::milliseconds timeLimit() const { return settings().searchTimeLimit; }
     void setTimeLimit(std::chrono::milliseconds limit);
 
-    // Abandons any load in progress.
+    // Abandons any lookup or load in progress.
     void Stop();
     // Starts loading the address and returns at once; the page arrives later.
     void Navigate(const QUrl &address);
     void Navigate(const QString &address) { Navigate(QUrl(address)); }
+    // Starts the lookup in place of any under way and returns at once; false when it could not
+    // be started (the error box has said why).
+    bool lookUp(const CityLookup &lookup);
 
+    // What the lookup that the last "完成" reported gave; none when that "完成" was a plain
+    // navigation's.
+    const std::optional<LookupResult> &lookupResult() const { return m_lookupResult; }
     // The inner text of the body of the document the last completed load brought; empty when
     // that load brought no document, or one without a body.
     QString bodyText() const { return m_lastEnd.bodyText; }
@@ -55,8 +70,8 @@ public:
     const NavigationEnd &navigationEnd() const { return m_lastEnd; }
     // The address of the current document.
     QUrl LocationURL() const;
-    // Whether a load is under way (from Navigate until its completion is reported).
-    bool isBusy() const { return m_busy; }
+    // Whether a lookup or a load is under way (until its "完成").
+    bool isBusy() const { return m_activity != Activity::Idle; }
 
     // Loads the engine now, so that the first lookup does not wait for it; true when it is there.
     bool warmUp();
@@ -66,12 +81,19 @@ Q_SIGNALS:
     void NewWindow2(QObject *ASender, bool *Cancel);
 
 private:
-    BrowserEngine *engine(QString *error = nullptr);
+    enum class Activity {
+        Idle,
+        LookingUp, // a lookup runs; its end is reported
+        Loading, // a plain navigation loads
+    };
 
-    std::unique_ptr<BrowserEngine> m_engine;
+    std::unique_ptr<BrowserEngine> makeEngine(BrowserEngine::Events events);
+    void complete();
+
+    CityLookups m_lookups;
+    Activity m_activity = Activity::Idle;
     bool m_silent = false;
-    bool m_busy = false;
-    QString m_searchHost;
-    std::chrono::milliseconds m_timeLimit;
+    QString m_engineError;
     NavigationEnd m_lastEnd;
+    std::optional<LookupResult> m_lookupResult;
 };

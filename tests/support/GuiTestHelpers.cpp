@@ -29,3 +29,12 @@ int visibleTopLevelWindows()
             ++n;
     return n;
 }
+
+LookupSettings testLookupSettings()
+{
+    LookupSettings settings = LookupSettings::defaults();
+    settings.sources = LookupSettings::Sources::SearchPage;
+    settings.geocoding = QUrl(QStringLiteral("http://127.0.0.1:9/v1/search"));
+    settings.airQuality = QUrl(QStringLiteral("http://127.0.0.1:9/v1/air-quality"));
+    return settings;
+}

@@ -5,6 +5,7 @@
 
 #include "Application.h"
 #include "EngineLoader.h"
+#include "LookupSettings.h"
 #include "Startup.h"
 
 #include <QDeadlineTimer>
@@ -44,6 +45,10 @@ template <typename Predicate> bool waitUntil(Predicate done, int timeout)
         QVERIFY(expr);                                                                                       \
     } while (false)
 
+// What a window in a test looks up with unless the test says otherwise: the search page alone,
+// and Open-Meteo's addresses on this machine, where nothing answers. No test reaches the internet.
+LookupSettings testLookupSettings();
+
 // A test main for window tests: the application object is set up the way the program does it,
 // and the engine plugin is taken from the build tree.
 #define LUMORA_GUI_TEST_MAIN(TestClass)                                                                      \
@@ -52,6 +57,7 @@ template <typename Predicate> bool waitUntil(Predicate done, int timeout)
         Application app(argc, argv);                                                                         \
         setUpApplication(app);                                                                               \
         EngineLoader::addSearchDirectory(QStringLiteral(LUMORA_ENGINE_BUILD_DIR));                           \
+        LookupSettings::replaceDefaults(testLookupSettings());                                               \
         TestClass tc;                                                                                        \
         QTEST_SET_MAIN_SOURCE_PATH                                                                           \
         return QTest::qExec(&tc, argc, argv);                                                                \

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -126,7 +128,7 @@ QList<ProcessTree::Process> ProcessTree::of(qint64 root)
             continue; // gone meanwhile, or a zombie
         const QByteArray rollup = "\n" + readProc(pid, "smaps_rollup");
         out.append({pid, kindOf(pid, root, parentOf.value(pid, -1)), rss, field(status, "VmHWM"),
-            field(rollup, "Pss"), field(rollup, "Pss_Anon")});
+            field(rollup, "Pss"), field(rollup, "Pss_Anon"), cpuMsOf(pid).value_or(0)});
     }
     return out;
 }
@@ -139,6 +141,7 @@ ProcessTree::Sum ProcessTree::sum(const QList<Process> &processes)
         s.hwmKiB += p.hwmKiB;
         s.pssKiB += p.pssKiB;
         s.anonKiB += p.anonKiB;
+        s.cpuMs += p.cpuMs;
         ++s.processes;
     }
     return s;
@@ -167,6 +170,33 @@ QStringList ProcessTree::glDriversOfTree(qint64 root)
             if (!found.contains(name))
                 found << name;
     return found;
+}
+
+std::optional<double> ProcessTree::cpuMsOf(qint64 pid)
+{
+    // utime, stime, cutime and cstime are the stat file's 14th to 17th fields, the 12th to 15th
+    // from the state on, in clock ticks.
+    const QList<QByteArray> fields = statAfterCommand(pid);
+    if (fields.size() < 15)
+        return std::nullopt;
+    qint64 ticks = 0;
+    for (int i = 11; i <= 14; ++i)
+        ticks += fields.at(i).toLongLong();
+    return 1000.0 * double(ticks) / double(sysconf(_SC_CLK_TCK));
+}
+
+QList<ProcessTree::Process> ProcessTree::cpuOf(qint64 root)
+{
+    const QHash<qint64, qint64> parentOf = parents();
+    QList<Process> out;
+    for (const qint64 pid : membersOf(root, parentOf)) {
+        Process p;
+        p.pid = pid;
+        p.kind = kindOf(pid, root, parentOf.value(pid, -1));
+        p.cpuMs = cpuMsOf(pid).value_or(0);
+        out.append(p);
+    }
+    return out;
 }
 
 std::optional<int> ProcessTree::niceOf(qint64 pid)

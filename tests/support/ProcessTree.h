@@ -25,6 +25,9 @@ struct Process
     // The anonymous part of PSS (heaps, stacks): the processes' own memory. The rest is their
     // share of library pages, which changes with whatever else on the machine maps them.
     qint64 anonKiB = 0;
+    // CPU time, user and system, of the process and of its children it has waited for (a
+    // renderer that ended and was reaped by its zygote), in ms; the clock ticks by 10 ms.
+    double cpuMs = 0;
 };
 
 struct Sum
@@ -33,6 +36,7 @@ struct Sum
     qint64 hwmKiB = 0;
     qint64 pssKiB = 0;
     qint64 anonKiB = 0;
+    double cpuMs = 0;
     int processes = 0;
 };
 
@@ -46,6 +50,13 @@ Sum sum(const QList<Process> &processes);
 // one process, and in a process and everything it started, by file name.
 QStringList glDrivers(qint64 pid);
 QStringList glDriversOfTree(qint64 root);
+
+// The CPU time of the process and of its children it has waited for, in ms (see Process::cpuMs);
+// none when it is gone.
+std::optional<double> cpuMsOf(qint64 pid);
+// The program `root` and everything it started that is still alive, with only what each is and
+// its CPU time: reads no memory figures, so it costs the process that asks next to nothing.
+QList<Process> cpuOf(qint64 root);
 
 // The process's nice value (its CPU priority); none when it is gone.
 std::optional<int> niceOf(qint64 pid);

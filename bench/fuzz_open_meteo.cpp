@@ -1,0 +1,154 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
+// libFuzzer target: the second source's reading of Open-Meteo's answers, and China's index sums.
+// The first byte chooses what the rest is: a geocoding answer (0), a current hour (1), an hourly
+// series (2), or six concentrations as raw doubles (3). Whatever the input, a place is in China
+// on the globe, a sample has a valid time and only non-negative finite figures, and an index is
+// 0 to 500, the largest IAQI, with primary pollutants exactly when it is above 50; the IAQI never
+// falls as a concentration rises, and the reading's line gives its index as a page's passage does.
+
+#include "AirQualityLevel.h"
+#include "ChinaAqi.h"
+#include "OpenMeteo.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr ChinaAqi::Pollutant Pollutants[] = {ChinaAqi::Pollutant::PM2_5, ChinaAqi::Pollutant::PM10,
+    ChinaAqi::Pollutant::O3, ChinaAqi::Pollutant::NO2, ChinaAqi::Pollutant::SO2, ChinaAqi::Pollutant::CO};
+
+[[noreturn]] void fail(const char *what, const QByteArray &input)
+{
+    std::fprintf(stderr, "open-meteo: %s\ninput (%lld bytes): %s\n", what,
+        static_cast<long long>(input.size()), input.toPercentEncoding(" {}[]\":,.-_").constData());
+    std::abort();
+}
+
+void checkFault(const OpenMeteo::Fault &fault, const QByteArray &input)
+{
+    for (const QChar c : fault.reason)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            fail("a control character in the reason", input);
+    if (fault.reason.size() > 201)
+        fail("a reason too long", input);
+}
+
+void checkIndex(const ChinaAqi::Concentrations &values, const QByteArray &input)
+{
+    const std::optional<ChinaAqi::Index> index = ChinaAqi::compute(values);
+    bool anyValue = false;
+    int largest = -1;
+    for (const ChinaAqi::Pollutant pollutant : Pollutants) {
+        const std::optional<double> value = ChinaAqi::valueOf(values, pollutant);
+        const std::optional<int> iaqi = value ? ChinaAqi::iaqi(pollutant, *value) : std::nullopt;
+        if (!iaqi)
+            continue;
+        anyValue = true;
+        largest = std::max(largest, *iaqi);
+        if (*iaqi < 0 || *iaqi > 500)
+            fail("an IAQI off the scale", input);
+        const double higher = *value + std::max(std::abs(*value) * 1e-3, 1e-3);
+        if (ChinaAqi::iaqi(pollutant, higher).value_or(-1) < *iaqi)
+            fail("the IAQI falls as the concentration rises", input);
+    }
+    if (index.has_value() != anyValue)
+        fail("an index without a value, or none with one", input);
+    if (!index)
+        return;
+    if (index->aqi != largest)
+        fail("the AQI is not the largest IAQI", input);
+    if (index->primary.isEmpty() == (index->aqi > 50))
+        fail("primary pollutants when the AQI is 50 or below, or none above", input);
+    for (const ChinaAqi::PollutantIndex &sub : index->iaqi)
+        if ((sub.iaqi == index->aqi) != index->primary.contains(sub.pollutant) && index->aqi > 50)
+            fail("a primary pollutant that is not the largest, or one left out", input);
+}
+
+void checkSample(const OpenMeteo::Sample &sample, const QByteArray &input)
+{
+    if (!sample.time.isValid())
+        fail("a sample without a time", input);
+    for (const ChinaAqi::Pollutant pollutant : Pollutants) {
+        const std::optional<double> value = ChinaAqi::valueOf(sample.values, pollutant);
+        if (value && (!std::isfinite(*value) || *value < 0))
+            fail("a figure the model cannot give", input);
+    }
+    checkIndex(sample.values, input);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArray rest = input.mid(1);
+    switch (data[0] % 4) {
+    case 0: {
+        const auto read = OpenMeteo::readPlace(rest);
+        if (const auto *place = std::get_if<OpenMeteo::Place>(&read)) {
+            if (place->countryCode != u"CN" || !(std::abs(place->latitude) <= 90) ||
+                !(std::abs(place->longitude) <= 180) || place->population < 0)
+                fail("a place off the map or outside China", input);
+        } else {
+            checkFault(std::get<OpenMeteo::Fault>(read), input);
+        }
+        break;
+    }
+    case 1: {
+        const auto read = OpenMeteo::readCurrent(rest);
+        if (const auto *sample = std::get_if<OpenMeteo::Sample>(&read)) {
+            checkSample(*sample, input);
+            const std::optional<ChinaAqi::Index> index = ChinaAqi::compute(sample->values);
+            if (!index)
+                fail("a current hour without an index", input);
+            const QString line = OpenMeteo::readingLine(u"北京"_s, *sample, *index);
+            if (AirQualityLevel::indexIn(line) != qint64(index->aqi))
+                fail("the line does not give its index", input);
+        } else {
+            checkFault(std::get<OpenMeteo::Fault>(read), input);
+        }
+        break;
+    }
+    case 2: {
+        const auto read = OpenMeteo::readHourly(rest);
+        if (const auto *samples = std::get_if<QList<OpenMeteo::Sample>>(&read)) {
+            if (samples->isEmpty())
+                fail("an empty series", input);
+            for (const OpenMeteo::Sample &sample : *samples)
+                checkSample(sample, input);
+        } else {
+            checkFault(std::get<OpenMeteo::Fault>(read), input);
+        }
+        break;
+    }
+    default: {
+        // Six concentrations; a NaN bit pattern stands for none, and any other double is given as is.
+        double figures[6];
+        std::optional<double> values[6];
+        for (int i = 0; i < 6; ++i) {
+            figures[i] = 0;
+            std::memcpy(&figures[i], rest.constData() + std::min<qsizetype>(rest.size(), i * 8),
+                size_t(std::clamp<qsizetype>(rest.size() - i * 8, 0, 8)));
+            if (!std::isnan(figures[i]))
+                values[i] = figures[i];
+        }
+        checkIndex({values[0], values[1], values[2], values[3], values[4], values[5]}, input);
+        break;
+    }
+    }
+    return 0;
+}

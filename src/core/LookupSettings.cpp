@@ -1,0 +1,55 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
+#include "LookupSettings.h"
+
+#include "LumoraConfig.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::optional<LookupSettings> &replacedDefaults()
+{
+    static std::optional<LookupSettings> settings;
+    return settings;
+}
+
+} // namespace
+
+LookupSettings LookupSettings::defaults()
+{
+    if (replacedDefaults())
+        return *replacedDefaults();
+    LookupSettings settings;
+    settings.searchHost = QString::fromUtf16(LumoraConfig::SearchHost);
+    settings.geocoding = QUrl(QString::fromUtf16(LumoraConfig::OpenMeteoGeocoding));
+    settings.airQuality = QUrl(QString::fromUtf16(LumoraConfig::OpenMeteoAirQuality));
+    return settings;
+}
+
+void LookupSettings::replaceDefaults(const LookupSettings &settings)
+{
+    replacedDefaults() = settings;
+}
+
+std::optional<LookupSettings::Sources> LookupSettings::sourcesFrom(QStringView word)
+{
+    for (Sources s : {Sources::Auto, Sources::SearchPage, Sources::OpenMeteo})
+        if (word == wordFor(s))
+            return s;
+    return std::nullopt;
+}
+
+QString LookupSettings::wordFor(Sources sources)
+{
+    switch (sources) {
+    case Sources::Auto:
+        return u"auto"_s;
+    case Sources::SearchPage:
+        return u"search"_s;
+    case Sources::OpenMeteo:
+        return u"open-meteo"_s;
+    }
+    return {};
+}

@@ -1,0 +1,53 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QUrl>
+
+#include <chrono>
+#include <optional>
+
+// Where lookups look, and for how long. The window and the command line both start from
+// defaults(); the command line's options and the tests change what they need.
+struct LookupSettings
+{
+    // The sources a lookup asks, in order.
+    enum class Sources {
+        Auto, // the search page, then Open-Meteo when the page gives no reading
+        SearchPage, // the search page alone
+        OpenMeteo, // Open-Meteo alone
+    };
+
+    // No lookup may keep the user waiting for ever: a search page whose tracker script or
+    // picture never finishes, or a server that accepts the connection and never answers, would
+    // otherwise leave a lookup under way until the next one. Twenty seconds is far longer than
+    // any search page takes on a slow connection, and short enough to try again.
+    static constexpr std::chrono::milliseconds SearchTimeLimit{20'000};
+    // The second source answers two small JSON requests; with the search page's limit the whole
+    // lookup stays within 25 seconds.
+    static constexpr std::chrono::milliseconds SecondSourceTimeLimit{5'000};
+
+    // The one host (host or host:port) the search page comes from.
+    QString searchHost;
+    Sources sources = Sources::Auto;
+    // Open-Meteo's two services.
+    QUrl geocoding;
+    QUrl airQuality;
+    std::chrono::milliseconds searchTimeLimit = SearchTimeLimit;
+    std::chrono::milliseconds secondSourceTimeLimit = SecondSourceTimeLimit;
+
+    bool asksSearchPage() const { return sources != Sources::OpenMeteo; }
+    bool asksOpenMeteo() const { return sources != Sources::SearchPage; }
+
+    // The program's configured hosts and addresses.
+    static LookupSettings defaults();
+    // A process that must never reach the configured hosts (a test) gives its own defaults.
+    static void replaceDefaults(const LookupSettings &settings);
+
+    // The option's words: auto, search, open-meteo.
+    static std::optional<Sources> sourcesFrom(QStringView word);
+    static QString wordFor(Sources sources);
+};
