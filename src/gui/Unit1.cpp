@@ -200,6 +200,7 @@ void TForm1::startLookup(const CityLookup &lookup)
 {
     // The results area shows that a lookup is loading; the window stays usable meanwhile.
     m_lookupState = LookupState::Loading;
+    m_lookupNames = {lookup.city, lookup.address.host()};
     Memo1->viewport()->setCursor(Qt::BusyCursor);
     showStatus(LookupResult::loadingMessage(lookup.city));
 }
@@ -214,7 +215,7 @@ void TForm1::endLookup(const QString &outcome)
 void TForm1::showStatus(const QString &text)
 {
     // A lookup's sentence names its city or the search host; a long one is shortened there.
-    showStatus(text, {m_lookup.city, m_lookup.address.host()});
+    showStatus(text, m_lookupNames);
 }
 
 void TForm1::showStatus(

@@ -81,6 +81,8 @@ private:
 
     QString m_siteHost;
     LookupState m_lookupState = LookupState::Idle;
+    // The last lookup's city and search host: where its sentences may be shortened.
+    QStringList m_lookupNames;
     QList<ReadingMark> m_readingMarks;
     QString m_resultsDescription;
     bool m_engineStarted = false;
