@@ -46,7 +46,8 @@ QString LookupResult::levelWords(const AirQualityLevel::Level &level)
 QString LookupResult::readingMessage(const QString &city, qint64 index, const AirQualityLevel::Level &level)
 {
     // One arg() call: a city typed with "%2" in it stays as typed.
-    return u"%1：%2，%3。%4。"_s.arg(city, QString::number(index), levelWords(level), level.advice.toString());
+    return u"%1：%2，%3。%4。"_s.arg(
+        city, QString::number(index), levelWords(level), level.advice.toString());
 }
 
 QString LookupResult::loadingMessage(QStringView city)
