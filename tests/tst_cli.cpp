@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +37,12 @@ QByteArray readingPage(const QString &city, int index)
 int indexOf(const QString &city)
 {
     return 20 + int(qHash(city) % 250);
+}
+
+// A pattern for exactly this text.
+QString exact(const QString &text)
+{
+    return QRegularExpression::escape(text);
 }
 
 struct Run
@@ -202,6 +209,39 @@ void TestCli::commandLines_data()
     }
     QTest::newRow("empty city") << QStringList{u"北京"_s, u" \t"_s} << 2 << QString()
                                 << u"lumora: 城市名称不能为空\\n"_s + usage;
+    // A city that begins with "-" is named whole, with where to write it; written there, it is
+    // looked up.
+    QTest::newRow("-北京")
+        << QStringList{u"--search-host"_s, u"{host}"_s, u"-北京"_s} << 2 << QString()
+        << exact(u"lumora: 未知选项 -北京；以“-”开头的城市名称请写在 -- 之后：lumora -- -北京\n"_s) + usage;
+    QTest::newRow("-- -北京") << QStringList{u"--search-host"_s, u"{host}"_s, u"--"_s, u"-北京"_s} << 0
+                              << u"-北京空气质量指数： %1 首要污染物：PM2.5\\n"_s.arg(indexOf(u"-北京"_s))
+                              << QString();
+    QTest::newRow("-x") << QStringList{u"-x"_s, u"北京"_s} << 2 << QString()
+                        << u"lumora: 未知选项 -x\\n"_s + usage;
+    // A port the engine would never load from is refused before anything starts.
+    QTest::newRow("restricted port")
+        << QStringList{u"--search-host"_s, u"127.0.0.1:6000"_s, u"北京"_s} << 2 << QString()
+        << exact(
+               u"lumora: --search-host 不能用端口 6000：它留给其他协议，浏览器引擎为安全起见拒绝访问，请换一个端口\n"_s) +
+            usage;
+    // An IPv6 host is named as it is written, its port apart: here a port on ::1 that nothing
+    // listens on.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHostIPv6));
+    const QString closed6 = u"[::1]:%1"_s.arg(probe.serverPort());
+    probe.close();
+    QTest::newRow("IPv6 host in a message")
+        << QStringList{u"--search-host"_s, closed6, u"北京"_s} << 1 << QString()
+        << exact(u"lumora: 北京: 搜索网站 %1 拒绝了连接。\n"_s.arg(closed6));
+    QTest::newRow("name over the cap")
+        << QStringList{u"北京"_s, u"北"_s.repeated(65)} << 2 << QString()
+        << exact(u"lumora: 城市名称“北北北北北北北北…”太长（65 个字），最多 64 个字\n"_s) + usage;
+    // No city and no display: one line that says so, and nothing from Qt.
+    QTest::newRow("no display, no city")
+        << QStringList{} << 1 << QString()
+        << exact(
+               u"lumora: 没有可以打开窗口的显示器（未设置 DISPLAY 或 WAYLAND_DISPLAY）；在终端查询城市请用 lumora 北京\n"_s);
 }
 
 void TestCli::commandLines()

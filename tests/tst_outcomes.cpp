@@ -6,7 +6,10 @@
 #include "PageServer.h"
 #include "ReadingTint.h"
 #include "ShellOpen.h"
+#include "StatusBar.h"
 #include "Unit1.h"
+
+#include <QAccessible>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -18,6 +21,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextBlock>
+#include <QToolButton>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -37,6 +42,8 @@ private Q_SLOTS:
     void clearTakesTheOutcomeAway();
     void outcomeIsOnScreen();
     void searchHostHearsChinese();
+    void longSentenceIsShortenedInItsMiddle_data();
+    void longSentenceIsShortenedInItsMiddle();
     void linkWithoutBrowser();
 
 private:
@@ -45,6 +52,8 @@ private:
     // The status bar's messages so far, empty ones (cleared) left out.
     QStringList messages() const;
     bool busy() const { return form->Memo1->viewport()->testAttribute(Qt::WA_SetCursor); }
+    // The tooltip the status bar shows with the pointer resting on its sentence; empty for none.
+    QString statusToolTip() const;
 
     // Short enough for a quick suite, long enough for a page from this machine.
     static constexpr std::chrono::milliseconds TimeLimit = 4s;
@@ -105,6 +114,10 @@ void TestOutcomes::everyLookupEndsOnce_data()
     QTest::newRow("connection dropped after the reading")
         << u"dropped after the reading"_s << u"北京：63，2级 良。可以正常进行室外活动。"_s
         << u"北京空气质量指数：63 良"_s;
+    // A port Chromium never loads from (X11's), as a configured search host may carry.
+    QTest::newRow("restricted port") << u"restricted port"_s
+                                     << u"搜索网站 127.0.0.1:6000 的端口留给其他协议，浏览器引擎拒绝访问。"_s
+                                     << QString();
     QTest::newRow("name not resolved")
         << u"unknown host"_s << u"找不到搜索网站 %1（域名无法解析）。"_s << QString();
     QTest::newRow("never finishes, reading on screen")
@@ -145,6 +158,8 @@ void TestOutcomes::everyLookupEndsOnce()
             socket->flush();
             QTimer::singleShot(300, socket, [socket] { socket->abort(); });
         });
+    } else if (answer == u"restricted port"_s) {
+        host = u"127.0.0.1:6000"_s;
     } else if (answer == u"unknown host"_s) {
         host = u"nosuchhost.invalid"_s; // the test engine resolves no .invalid name
     } else if (answer == u"never finishes"_s) {
@@ -273,8 +288,71 @@ void TestOutcomes::searchHostHearsChinese()
     QVERIFY2(language.startsWith("zh-CN"), language.constData());
 }
 
+QString TestOutcomes::statusToolTip() const
+{
+    QToolTip::hideText();
+    const QPoint at(20, form->StatusBar1->height() / 2);
+    QHelpEvent help(QEvent::ToolTip, at, form->StatusBar1->mapToGlobal(at));
+    QCoreApplication::sendEvent(form->StatusBar1, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+void TestOutcomes::longSentenceIsShortenedInItsMiddle_data()
+{
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("outcome"); // the sentence after the city
+    QTest::addColumn<bool>("shortened");
+    const QString level3 = u"：120，3级 轻度。敏感人群减少体力消耗大的户外活动。"_s;
+    QTest::newRow("乌鲁木齐, 4级") << u"乌鲁木齐"_s << 185 << u"：185，4级 中度。对敏感人群影响较大。"_s
+                                   << false;
+    // The longest advice: what is left of the bar's 390 pixels is the city's.
+    QTest::newRow("乌鲁木齐, 3级") << u"乌鲁木齐"_s << 120 << level3 << true;
+    QTest::newRow("克孜勒苏柯尔克孜自治州") << u"克孜勒苏柯尔克孜自治州"_s << 120 << level3 << true;
+    QTest::newRow("the longest name taken") << u"长"_s.repeated(62) + u"城市"_s << 120 << level3 << true;
+}
+
+void TestOutcomes::longSentenceIsShortenedInItsMiddle()
+{
+    QFETCH(QString, city);
+    QFETCH(int, index);
+    QFETCH(QString, outcome);
+    QFETCH(bool, shortened);
+    answers.insert(city + u"空气质量指数"_s, [city, index](const PageServer::Request &, QTcpSocket *socket) {
+        PageServer::reply(socket, 200, "text/html; charset=utf-8", reading(city, u" %1 污染"_s.arg(index)));
+    });
+    lookup(city);
+    const QString sentence = city + outcome;
+    LUMORA_TRY_COMPARE(form->StatusBar1->currentMessage(), sentence, 20000);
+    // What is read, by tests and screen readers alike, is the whole sentence.
+    QCOMPARE(form->StatusBar1->accessibleName(), sentence);
+    const QString painted = form->StatusBar1->paintedSentence();
+    QVERIFY(form->StatusBar1->fontMetrics().horizontalAdvance(painted) < form->StatusBar1->width());
+    if (!shortened) {
+        QCOMPARE(painted, sentence);
+        QCOMPARE(statusToolTip(), QString());
+        return;
+    }
+    // The city loses its middle; how it ends, the reading and the advice, stays whole.
+    QVERIFY2(painted.endsWith(outcome), qPrintable(painted));
+    const QString shownCity = painted.chopped(outcome.size());
+    QVERIFY2(shownCity.size() >= 3 && shownCity.size() <= city.size(), qPrintable(painted));
+    const qsizetype ellipsis = shownCity.indexOf(u'…');
+    QVERIFY2(ellipsis > 0 && ellipsis < shownCity.size() - 1, qPrintable(painted));
+    QVERIFY(city.startsWith(shownCity.left(ellipsis)));
+    QVERIFY(city.endsWith(shownCity.mid(ellipsis + 1)));
+    QCOMPARE(statusToolTip(), sentence);
+}
+
 void TestOutcomes::linkWithoutBrowser()
 {
+    // The worst state to start from: a lookup's page, its reading on screen, still loading.
+    answers.insert(u"广州空气质量指数"_s, [this](const PageServer::Request &, QTcpSocket *socket) {
+        PageServer::reply(socket, 200, "text/html; charset=utf-8", stillLoadingReading(u"广州"_s, 80));
+    });
+    lookup(u"广州"_s);
+    QVERIFY(waitUntil([&] { return !held.isEmpty(); }, 20000));
+
     QList<QUrl> tried;
     setShellOpenHandler([&](const QUrl &url) {
         tried << url;
@@ -283,8 +361,40 @@ void TestOutcomes::linkWithoutBrowser()
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     setShellOpenHandler({});
     QCOMPARE(tried.size(), 1);
-    QCOMPARE(form->StatusBar1->currentMessage(),
-        u"没有浏览器能打开这个地址，请手动打开：%1"_s.arg(tried[0].toString()));
+    const QString address = tried[0].toString();
+    const QString sentence = u"没有浏览器能打开这个地址，请手动打开：%1"_s.arg(address);
+    QCOMPARE(form->StatusBar1->currentMessage(), sentence);
+    QCOMPARE(form->StatusBar1->accessibleName(), sentence);
+
+    // Too long for the bar: the address loses its middle, its beginning and end are shown, and
+    // the whole sentence is the tooltip.
+    const QString painted = form->StatusBar1->paintedSentence();
+    const QString intro = u"没有浏览器能打开这个地址，请手动打开："_s;
+    QVERIFY2(
+        painted.startsWith(intro + u"http"_s) && painted.contains(u'…') && painted.endsWith(address.right(2)),
+        qPrintable(painted));
+    QCOMPARE(statusToolTip(), sentence);
+
+    // 复制地址 puts the whole address on the clipboard; it is a control of its own, reached with
+    // Tab and named for screen readers.
+    const QList<QToolButton *> actions = form->StatusBar1->actionButtons();
+    QCOMPARE(actions.size(), 1);
+    const QPointer<QToolButton> copy = actions[0];
+    QVERIFY(copy->isVisible());
+    QCOMPARE(copy->text(), u"复制地址"_s);
+    QCOMPARE(QAccessible::queryAccessibleInterface(copy)->text(QAccessible::Name), u"复制地址"_s);
+    QVERIFY(copy->focusPolicy() & Qt::TabFocus);
+    QVERIFY(copy->geometry().left() > form->StatusBar1->fontMetrics().horizontalAdvance(painted));
+    QGuiApplication::clipboard()->clear();
+    copy->setFocus();
+    QTest::keyClick(copy, Qt::Key_Space);
+    QCOMPARE(QGuiApplication::clipboard()->text(), address);
+
+    // The lookup's outcome takes the place of the sentence, and its action goes with it.
+    LUMORA_TRY_COMPARE(
+        form->StatusBar1->currentMessage(), u"广州：80，2级 良。可以正常进行室外活动。"_s, 20000);
+    QVERIFY(form->StatusBar1->actionButtons().isEmpty());
+    QTRY_VERIFY(copy.isNull());
 }
 
 LUMORA_GUI_TEST_MAIN(TestOutcomes)

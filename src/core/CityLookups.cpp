@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 std::optional<CityLookup> CityLookup::of(const QString &searchHost, QStringView typed)
 {
     const QString city = CityName::fromBoxText(typed);
-    if (city.isEmpty())
+    if (CityName::judge(city) != CityName::Verdict::Fits)
         return std::nullopt;
     return CityLookup{city, LinkAddresses::search(searchHost, city)};
 }

@@ -25,12 +25,15 @@ constexpr int ConnectionTimedOut = -118;
 constexpr int NameResolutionFailed = -137;
 constexpr int FirstCertificateError = -299; // -200 to -299: certificate errors
 constexpr int LastCertificateError = -200;
+constexpr int UnsafePort = -312;
 constexpr int EmptyResponse = -324;
 } // namespace NetError
 
+// The host as the user writes it: an IPv6 address in brackets, so that its port stands apart.
 QString hostOf(const QUrl &address)
 {
-    return address.port() < 0 ? address.host() : u"%1:%2"_s.arg(address.host()).arg(address.port());
+    const QString host = address.host().contains(u':') ? u"[%1]"_s.arg(address.host()) : address.host();
+    return address.port() < 0 ? host : u"%1:%2"_s.arg(host).arg(address.port());
 }
 
 } // namespace
@@ -43,7 +46,8 @@ QString LookupResult::levelWords(const AirQualityLevel::Level &level)
 QString LookupResult::readingMessage(const QString &city, qint64 index, const AirQualityLevel::Level &level)
 {
     // One arg() call: a city typed with "%2" in it stays as typed.
-    return u"%1：%2，%3。%4。"_s.arg(city, QString::number(index), levelWords(level), level.advice.toString());
+    return u"%1：%2，%3。%4。"_s.arg(
+        city, QString::number(index), levelWords(level), level.advice.toString());
 }
 
 QString LookupResult::loadingMessage(QStringView city)
@@ -93,6 +97,9 @@ QString LookupResult::unreachableMessage(const NavigationEnd::Error &error, cons
     case NetError::AddressUnreachable:
     case NetError::ConnectionFailed:
         return u"无法连接搜索网站 %1，请检查网络。"_s.arg(host);
+    case NetError::UnsafePort:
+        // A port the command line refuses already; a configured host can still carry one.
+        return u"搜索网站 %1 的端口留给其他协议，浏览器引擎拒绝访问。"_s.arg(host);
     case 0:
         return u"搜索网站 %1 没有返回页面。"_s.arg(host);
     default:

@@ -5,6 +5,7 @@
 
 #include "Accessibility.h"
 #include "Application.h"
+#include "CityName.h"
 #include "LightStyle.h"
 #include "LinkAddresses.h"
 #include "LumoraConfig.h"
@@ -13,6 +14,8 @@
 #include "ResultLines.h"
 #include "ShellOpen.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -166,9 +169,12 @@ void TForm1::Image2Click(QObject *)
 
 void TForm1::openLink(const QUrl &address)
 {
-    // Without a browser to take it, the user gets the address to open by hand.
-    if (!ShellOpen(address))
-        showStatus(u"没有浏览器能打开这个地址，请手动打开：%1"_s.arg(address.toString()));
+    // Without a browser to take it, the user gets the address to open by hand, and to copy.
+    if (ShellOpen(address))
+        return;
+    const QString text = address.toString();
+    showStatus(u"没有浏览器能打开这个地址，请手动打开：%1"_s.arg(text), {text},
+        {{u"复制地址"_s, [text] { QGuiApplication::clipboard()->setText(text); }}});
 }
 
 void TForm1::Button3Click(QObject *)
@@ -177,7 +183,11 @@ void TForm1::Button3Click(QObject *)
     // user typed.
     const std::optional<CityLookup> lookup = CityLookup::of(searchHost(), ComboBox_Url->currentText());
     if (!lookup) {
-        QMessageBox box(QMessageBox::NoIcon, applicationTitle(), u"请输入城市名称."_s, QMessageBox::Ok, this);
+        const bool tooLong =
+            CityName::judge(CityName::fromBoxText(ComboBox_Url->currentText())) == CityName::Verdict::TooLong;
+        const QString text =
+            tooLong ? u"城市名称太长，最多 %1 个字。"_s.arg(CityName::MaxLength) : u"请输入城市名称."_s;
+        QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, this);
         box.exec();
         return;
     }
@@ -192,6 +202,7 @@ void TForm1::startLookup(const CityLookup &lookup)
 {
     // The results area shows that a lookup is loading; the window stays usable meanwhile.
     m_lookupState = LookupState::Loading;
+    m_lookupNames = {lookup.city, lookup.address.host()};
     Memo1->viewport()->setCursor(Qt::BusyCursor);
     showStatus(LookupResult::loadingMessage(lookup.city));
 }
@@ -205,14 +216,18 @@ void TForm1::endLookup(const QString &outcome)
 
 void TForm1::showStatus(const QString &text)
 {
+    // A lookup's sentence names its city or the search host; a long one is shortened there.
+    showStatus(text, m_lookupNames);
+}
+
+void TForm1::showStatus(
+    const QString &text, const QStringList &shortenable, const QList<StatusBar::Action> &actions)
+{
     // A status bar repaints a new message at once, sending the window to the screen in the middle
     // of starting or ending a lookup; held for the call, the message is painted with the rest of
     // the window's changes as soon as the event loop runs.
     StatusBar1->setUpdatesEnabled(false);
-    if (text.isEmpty())
-        StatusBar1->clearMessage();
-    else
-        StatusBar1->showMessage(text);
+    StatusBar1->showSentence(text, shortenable, actions);
     StatusBar1->setUpdatesEnabled(true);
     // Screen readers read the outcome as the status bar's name; setting it tells them it changed.
     StatusBar1->setAccessibleName(text.isEmpty() ? u"状态栏"_s : text);
