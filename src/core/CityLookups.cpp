@@ -51,7 +51,7 @@ void CityLookups::start(const QList<CityLookup> &lookups, std::function<void(con
         BrowserEngine::Events events;
         events.ended = [this, &page](const NavigationEnd &end) { onEnded(page, end); };
         // Nobody sees the page: a window of its own would only load more.
-        events.newWindow = [] { return true; };
+        events.allowNewWindow = [] { return false; };
         page.engine = m_makeEngine(std::move(events));
         page.engine->setSilent(true);
         page.engine->setSearchHost(m_searchHost);
@@ -93,7 +93,7 @@ void CityLookups::onEnded(Page &page, const NavigationEnd &end)
 {
     if (page.lookup < 0)
         return;
-    m_results[page.lookup] = m_lookups.at(page.lookup).resultOf(end, m_timeLimit);
+    m_results[page.lookup] = m_lookups.at(page.lookup).resultOf(end);
     startNext(page);
     deliverLater();
 }

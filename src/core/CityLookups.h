@@ -28,10 +28,7 @@ struct CityLookup
     // The lookup for a city as the user typed it; none when the name is only white space.
     static std::optional<CityLookup> of(const QString &searchHost, QStringView typed);
     // What the lookup gave, once its navigation has ended.
-    LookupResult resultOf(const NavigationEnd &end, std::chrono::milliseconds timeLimit) const
-    {
-        return LookupResult::evaluate(city, end, timeLimit);
-    }
+    LookupResult resultOf(const NavigationEnd &end) const { return LookupResult::evaluate(city, end); }
 };
 
 // Several lookups at once, each on an engine of its own, at most `maxPages` at a time: a city's

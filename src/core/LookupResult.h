@@ -16,7 +16,7 @@
 // how the lookup ended. The window and the command line both take their results from here.
 struct LookupResult
 {
-    enum class Outcome { Reading, NoReading, HttpError, Unreachable, TimedOut };
+    enum class Outcome { Reading, NoReading, HttpError, Unreachable, TimedOut, Blocked };
 
     // No lookup may keep the user waiting for ever: a search page whose tracker script or
     // picture never finishes, or a server that accepts the connection and never answers, would
@@ -34,12 +34,12 @@ struct LookupResult
     // The sentence the status bar shows (and the command line prints for a failure).
     QString message;
 
-    // The result of a lookup for `city` that ended as `end`, after at most `timeLimit`.
-    static LookupResult evaluate(
-        const QString &city, const NavigationEnd &end, std::chrono::milliseconds timeLimit = TimeLimit);
+    // The result of a lookup for `city` that ended as `end`.
+    static LookupResult evaluate(const QString &city, const NavigationEnd &end);
     // What the status bar says while the lookup loads.
     static QString loadingMessage(QStringView city);
-    // One word for the outcome, for scripts: reading, no-reading, http-error, unreachable, timeout.
+    // One word for the outcome, for scripts: reading, no-reading, http-error, unreachable, timeout,
+    // blocked.
     static QString outcomeWord(Outcome outcome);
     // The level in words ("2级 良"), for the reading's line.
     static QString levelWords(const AirQualityLevel::Level &level);

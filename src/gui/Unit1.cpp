@@ -308,7 +308,7 @@ void TForm1::WebBrowser1StatusTextChange(QObject *, const QString &Text)
     if (Text != WebBrowser::CompleteStatus)
         return;
     // The line names the city the reading was searched for, whatever the box shows by now.
-    const LookupResult result = m_lookup.resultOf(WebBrowser1->navigationEnd(), WebBrowser1->timeLimit());
+    const LookupResult result = m_lookup.resultOf(WebBrowser1->navigationEnd());
     // The lookup's own navigation ends it; the empty page the browser is parked on says nothing.
     if (m_lookupState == LookupState::Loading)
         endLookup(result.message);

@@ -32,10 +32,10 @@ BrowserEngine *WebBrowser::engine(QString *error)
         m_busy = false;
         emit StatusTextChange(this, CompleteStatus.toString());
     };
-    events.newWindow = [this] {
+    events.allowNewWindow = [this] {
         bool cancel = false;
         emit NewWindow2(this, &cancel);
-        return cancel;
+        return !cancel;
     };
     m_engine = factory->create(this, std::move(events));
     m_engine->setSilent(m_silent);
