@@ -247,6 +247,17 @@ void TestNavigationMachine::decisions_data()
         << QList<Step>{navigate(Search), succeeded(Search), Answer{K::Read, Nothing, Search, {}, 2000},
                Wait{2000}, request(Next), urlChanged(Next), succeeded(Next), read(Reading, Next)}
         << QStringList{load, u"2000"_s + end};
+    // A refresh tag of 0 s asks to go on before its document has been read; the next page is
+    // slow to come, and is waited for.
+    QTest::newRow("asked to move on before it was read")
+        << QList<Step>{navigate(Search), started(Search), urlChanged(Search), succeeded(Search),
+               request(Next), read(Nothing), started(Next), Wait{900}, urlChanged(Next), succeeded(Next),
+               read(Reading, Next)}
+        << QStringList{load, u"900"_s + end};
+    QTest::newRow("a document that comes while settling")
+        << QList<Step>{navigate(Search), succeeded(Search), read(Nothing), Wait{100}, urlChanged(Next),
+               read(Reading, Next)}
+        << QStringList{load, u"100 end document 200 \""_s + Reading + u'"'};
     QTest::newRow("server redirect") << QList<Step>{navigate(Search), request(Next), started(Next),
                                             urlChanged(Next), succeeded(Next), read(Reading, Next)}
                                      << QStringList{load, u"0"_s + end};

@@ -128,7 +128,7 @@ void NavigationMachine::onStop()
 
 void NavigationMachine::noteActivity()
 {
-    if (m_state == State::Loading || m_state == State::Deferring)
+    if (loading() || m_state == State::Deferring)
         arm(Timer::Quiet, QuietEnd);
 }
 
@@ -145,6 +145,9 @@ void NavigationMachine::onLoadReport(const LoadReport &report)
         arm(Timer::LoadDeferral, std::chrono::milliseconds(0));
         return;
     }
+    // The end of the load the page sent itself to: its document is there, or will not come.
+    if (m_state == State::Following && report.url == m_chain.constLast())
+        m_state = State::Loading;
     // An end elsewhere is an abandoned load's: it says nothing about this navigation.
     if (m_chain.contains(report.url)) {
         m_reports.ended = true;
@@ -154,7 +157,7 @@ void NavigationMachine::onLoadReport(const LoadReport &report)
             // No complete document will come for it now.
             m_reports.error = report.error;
             m_reports.errorAddress = report.url;
-            if (m_state == State::Loading)
+            if (loading())
                 m_state = State::Broken;
         }
         if (m_state == State::Settling && m_read) {
@@ -190,7 +193,7 @@ void NavigationMachine::onNavigationRequest(const NavigationRequest &request)
         return;
     // A verification page is the site's answer to this navigation: the lookup is blocked. The
     // page goes there only if it is on the search host, and is never read for a reading.
-    const bool underWay = m_state == State::Loading || m_state == State::Broken || m_state == State::Settling;
+    const bool underWay = loading() || m_state == State::Broken || m_state == State::Settling;
     if (underWay && RobotCheck::isVerificationPage(request.url, {}, m_searchHost)) {
         if (!request.refused)
             m_actions.append(Refuse{});
@@ -224,16 +227,17 @@ void NavigationMachine::onNavigationRequest(const NavigationRequest &request)
 
 void NavigationMachine::followHop(const QUrl &url)
 {
+    // The document the page shows is not the last: the one it goes to is looked for as the
+    // first was, however long it takes within the time limit.
     ++m_hops;
     m_chain.append(url);
+    m_reports = {};
     if (m_state == State::Settling) {
-        // The document read was not the last: its successor is looked for as the first was.
         cancel(Timer::Settle);
-        m_reports = {};
-        m_state = State::Loading;
         arm(Timer::Watch, m_pace == WatchPace::Fast ? WatchFast : WatchSlow);
-        arm(Timer::Quiet, QuietEnd);
     }
+    m_state = State::Following;
+    arm(Timer::Quiet, QuietEnd);
 }
 
 void NavigationMachine::onMarkAnswer(const MarkAnswer &answer)
@@ -248,7 +252,10 @@ void NavigationMachine::onMarkAnswer(const MarkAnswer &answer)
 
 void NavigationMachine::lookAtDocument(LookPrompt prompt)
 {
-    if (m_state != State::Loading && m_state != State::Broken)
+    // A settling page is looked at when the engine reports something: a document may have come
+    // that the page sent itself to without asking first.
+    if (!loading() && m_state != State::Broken &&
+        !(m_state == State::Settling && prompt == LookPrompt::EngineReport))
         return;
     // A report of the engine is looked into at once: an answer under way may have been given
     // before what was reported, and waiting for it would cost a round trip. Reading and marking
@@ -277,7 +284,12 @@ void NavigationMachine::onDocumentAnswer(const DocumentAnswer &answer)
             finishTimedOut(m_read ? m_read->text : QString());
         return;
     }
-    if (m_state != State::Loading && m_state != State::Broken)
+    if (m_state == State::Settling && read) {
+        onDocumentRead(Document{answer.text, m_reports.httpStatus, m_reports.error, answer.address},
+            answer.title, answer.refreshMs);
+        return;
+    }
+    if (!loading() && m_state != State::Broken)
         return;
     if (m_answer == PageAnswer::Awaited) {
         m_answer = PageAnswer::Answered;
@@ -318,8 +330,15 @@ void NavigationMachine::onDocumentRead(Document document, QStringView title, int
     }
     m_read = std::move(document);
     if (reading) {
+        cancel(Timer::Settle);
         m_state = State::AwaitingStatus;
         arm(Timer::StatusWait, StatusWaitFor);
+        return;
+    }
+    // The page has already asked to go on: what it goes to is still to come.
+    if (m_state == State::Following) {
+        arm(Timer::Watch, m_pace == WatchPace::Fast ? WatchFast : WatchSlow);
+        arm(Timer::Quiet, QuietEnd);
         return;
     }
     // No reading: the page may still move on by itself. A refresh tag says when it will.
@@ -335,7 +354,7 @@ void NavigationMachine::onTimer(const TimerFired &fired)
     m_armed &= ~bit(fired.timer);
     switch (fired.timer) {
     case Timer::Watch:
-        if (m_state != State::Loading && m_state != State::Broken)
+        if (!loading() && m_state != State::Broken)
             return;
         arm(Timer::Watch, m_pace == WatchPace::Fast ? WatchFast : WatchSlow);
         lookAtDocument(LookPrompt::WatchTick);
@@ -345,13 +364,13 @@ void NavigationMachine::onTimer(const TimerFired &fired)
         return;
     case Timer::HungPage:
         if (m_answer == PageAnswer::Awaited &&
-            (m_state == State::Loading || m_state == State::Broken || m_state == State::Deferring))
+            (loading() || m_state == State::Broken || m_state == State::Deferring))
             startOver();
         return;
     case Timer::Quiet:
         // The engine has gone quiet without reporting an end for this navigation: that counts as
         // its report.
-        if (m_state == State::Loading && !fired.pageLoading) {
+        if (loading() && !fired.pageLoading) {
             m_state = State::Broken;
             lookAtDocument(LookPrompt::EngineReport);
         }
@@ -374,7 +393,7 @@ void NavigationMachine::onTimer(const TimerFired &fired)
     case Timer::TimeLimit:
         if (m_state == State::AwaitingStatus || m_state == State::Settling)
             finishWithDocument(*m_read);
-        else if (m_state == State::Loading || m_state == State::Broken || m_state == State::Deferring)
+        else if (loading() || m_state == State::Broken || m_state == State::Deferring)
             expire();
         return;
     case Timer::ExpiryRead:
@@ -433,6 +452,7 @@ void NavigationMachine::onRendererGone()
         return;
     case State::Deferring:
     case State::Loading:
+    case State::Following:
     case State::Broken:
         if (m_attempt == Attempt::First) {
             m_attempt = Attempt::Again;

@@ -38,9 +38,11 @@ public:
         Idle, // nothing asked of the page, or the navigation was stopped
         Deferring, // the load before this one was told to stop; its end is awaited, then this one loads
         Loading, // the navigation's load is under way; its document is looked at as the engine reports
+        Following, // the page has sent itself on: the document it goes to is awaited, and looked at
         Broken, // its load failed, or the engine went quiet: its document is read as it stands
         AwaitingStatus, // a document with a reading was read; its load report, with the status, is due
-        Settling, // a document without a reading was read; the page may still move on by itself
+        Settling, // a document without a reading was read, nothing more is on its way; the page may
+                  // still move on by itself
         Expiring, // the time limit passed: the document is read as it stands, if it is there
         Ended, // the navigation's end has been reported
     };
@@ -264,6 +266,8 @@ private:
     void cancel(Timer timer);
     void cancelAll();
     bool active() const;
+    // Whether a document of the navigation's is still to come.
+    bool loading() const { return m_state == State::Loading || m_state == State::Following; }
     bool lookUnderWay() const { return m_lastAnsweredLook < m_lastLook; }
     quint64 nextTicket() { return ++m_lastTicket; }
     bool webPage() const { return m_address.scheme() != u"about"; }
