@@ -188,10 +188,11 @@ public:
     static constexpr std::chrono::milliseconds ExpiryReadFor{1000};
     // How long a document without a reading is watched for a navigation of its own. A script
     // that reloads or replaces the page as it loads, on its load event or in a zero-delay timer,
-    // and a refresh tag of 0 seconds, all start their navigation within a few turns of the
-    // renderer's event loop after the document is complete (some 10 ms here); half a second
-    // covers a busy machine many times over, and is all a page with nothing scheduled costs. A
-    // refresh tag that names a longer delay is waited for, within the time limit.
+    // and a refresh tag of 0 seconds, all ask for their navigation within a few turns of the
+    // renderer's event loop after the document is complete: 1 to 5 ms after it was read, here
+    // on a busy machine, and often before. Half a second covers a far busier machine many times
+    // over, and is all a page with nothing scheduled costs. A refresh tag that names a longer
+    // delay is waited for, within the time limit.
     static constexpr std::chrono::milliseconds SettleFor{500};
     // A page that sends itself on more often than this (one that reloads itself for ever) is
     // not followed further: the last document read is the navigation's.

@@ -281,6 +281,7 @@ void WebEngineBrowser::read(const Machine::Read &read)
             } else if (kind == u"loading") {
                 event.kind = Machine::DocumentAnswer::Kind::Loading;
             }
+            qCDebug(lcBrowser) << "document:" << Machine::describe(event);
             self->handle(event);
         });
 }
