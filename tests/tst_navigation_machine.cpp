@@ -258,6 +258,10 @@ void TestNavigationMachine::decisions_data()
         << QList<Step>{navigate(Search), succeeded(Search), read(Nothing), Wait{100}, urlChanged(Next),
                read(Reading, Next)}
         << QStringList{load, u"100 end document 200 \""_s + Reading + u'"'};
+    QTest::newRow("the empty page does not settle")
+        << QList<Step>{navigate(QUrl(u"about:blank"_s)), urlChanged(QUrl(u"about:blank"_s)),
+               report(M::LoadReport::Status::Succeeded, QUrl(u"about:blank"_s)), read(QString())}
+        << QStringList{u"0 load about:blank"_s, u"0 end document"_s};
     QTest::newRow("server redirect") << QList<Step>{navigate(Search), request(Next), started(Next),
                                             urlChanged(Next), succeeded(Next), read(Reading, Next)}
                                      << QStringList{load, u"0"_s + end};

@@ -319,17 +319,17 @@ void NavigationMachine::onDocumentRead(Document document, QStringView title, int
     cancel(Timer::Watch);
     cancel(Timer::Quiet);
     cancel(Timer::HungPage);
-    // The load report carries the document's HTTP status; when the document was complete before
-    // the report came, the report is waited for a moment. A load that broke off has said all it
-    // will.
-    if (m_reports.ended || m_state == State::Broken) {
-        if (reading || m_state == State::Broken) {
-            finishWithDocument(document);
-            return;
-        }
+    // A document with a reading ends the navigation, and so does the empty page, which goes
+    // nowhere by itself. The load report carries the document's HTTP status; when the document
+    // was complete before the report came, the report is waited for a moment. A load that broke
+    // off has said all it will.
+    const bool last = reading || !webPage();
+    if ((m_reports.ended && last) || m_state == State::Broken) {
+        finishWithDocument(document);
+        return;
     }
     m_read = std::move(document);
-    if (reading) {
+    if (last) {
         cancel(Timer::Settle);
         m_state = State::AwaitingStatus;
         arm(Timer::StatusWait, StatusWaitFor);

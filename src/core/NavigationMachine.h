@@ -40,7 +40,8 @@ public:
         Loading, // the navigation's load is under way; its document is looked at as the engine reports
         Following, // the page has sent itself on: the document it goes to is awaited, and looked at
         Broken, // its load failed, or the engine went quiet: its document is read as it stands
-        AwaitingStatus, // a document with a reading was read; its load report, with the status, is due
+        AwaitingStatus, // a document with a reading (or the empty page) was read; its load report,
+                        // with the status, is due
         Settling, // a document without a reading was read, nothing more is on its way; the page may
                   // still move on by itself
         Expiring, // the time limit passed: the document is read as it stands, if it is there
