@@ -275,6 +275,13 @@ void TestNavigationMachine::decisions_data()
     QTest::newRow("reloads itself for ever")
         << endless << QStringList{load, u"60 refuse"_s, u"60 end document 200 \"请稍候 5\""_s};
 
+    QList<Step> redirects{navigate(Search)};
+    for (int i = 0; i <= M::MaxHops; ++i)
+        redirects << request(Next);
+    QTest::newRow("redirected in a loop")
+        << redirects
+        << QStringList{load, u"0 refuse"_s, u"0 stop"_s, u"0 end failed error -310 at "_s + Next.toString()};
+
     QTest::newRow("renderer gone mid-load")
         << (earlierLookup() << navigate(Search) << Marked{} << urlChanged(Search) << rendererGone()
                             << urlChanged(Search) << succeeded(Search) << read(Reading))

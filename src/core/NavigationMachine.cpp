@@ -12,6 +12,8 @@ namespace {
 
 // Chromium's number for a load that was abandoned (stopped, or replaced by another load).
 constexpr int AbortedLoad = -3;
+// Chromium's number for a load redirected too often; it gives up only after 20.
+constexpr int TooManyRedirects = -310;
 
 template <class... Ts> struct Overloaded : Ts...
 {
@@ -218,6 +220,8 @@ void NavigationMachine::onNavigationRequest(const NavigationRequest &request)
             finishWithDocument(*m_read);
         } else {
             m_actions.append(StopPage{});
+            m_reports.error = {NavigationEnd::Error::Domain::Internal, TooManyRedirects};
+            m_reports.errorAddress = request.url;
             finishWithoutDocument();
         }
         return;
