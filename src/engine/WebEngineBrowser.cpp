@@ -114,7 +114,7 @@ WebEngineBrowser::~WebEngineBrowser()
     for (QTimer &each : m_timers)
         each.stop();
     ++m_asked; // an answer or an action still under way must not reach a half-destroyed object
-    m_page.reset();
+    releasePage();
     m_profile.reset();
 }
 
@@ -140,6 +140,14 @@ void WebEngineBrowser::createPage()
             if (page == m_page.get())
                 handle(Machine::RendererGone{});
         });
+}
+
+void WebEngineBrowser::releasePage()
+{
+    // Whatever the page says as it goes is not about the browser's page any more.
+    disconnect(m_page.get(), nullptr, this, nullptr);
+    m_page->setMainFrameHandler({});
+    m_page.reset();
 }
 
 void WebEngineBrowser::setSilent(bool silent)
@@ -246,7 +254,7 @@ void WebEngineBrowser::perform(const Machine::Action &action)
         read(*readAction);
     } else if (std::holds_alternative<Machine::RenewPage>(action)) {
         qCDebug(lcBrowser) << "a new page";
-        m_page.reset();
+        releasePage();
         createPage();
     } else if (const auto *end = std::get_if<Machine::End>(&action)) {
         qCDebug(lcBrowser) << "ended:" << Machine::describe(action).left(200);

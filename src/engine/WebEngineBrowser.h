@@ -39,6 +39,7 @@ public:
 
 private:
     void createPage();
+    void releasePage();
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     bool onMainFrameNavigation(const QUrl &url, int type, bool allowed);
     void handle(const NavigationMachine::Event &event);
