@@ -68,6 +68,8 @@ QString LookupResult::outcomeWord(Outcome outcome)
         return u"unreachable"_s;
     case Outcome::TimedOut:
         return u"timeout"_s;
+    case Outcome::Blocked:
+        return u"blocked"_s;
     }
     return {};
 }
@@ -120,6 +122,8 @@ QString LookupResult::searchReasonWords(const LookupResult &search)
         return u"无法打开搜索网站"_s;
     case Outcome::TimedOut:
         return u"搜索网站超时"_s;
+    case Outcome::Blocked:
+        return u"搜索网站要求人机验证"_s;
     }
     return {};
 }
@@ -140,13 +144,14 @@ LookupResult LookupResult::withSecondSource(const LookupResult &search, const Lo
     return result;
 }
 
-LookupResult LookupResult::evaluate(
-    const QString &city, const NavigationEnd &end, std::chrono::milliseconds timeLimit)
+LookupResult LookupResult::evaluate(const QString &city, const NavigationEnd &end)
 {
     LookupResult result;
     result.city = city;
-    const QString passage =
-        end.kind == NavigationEnd::Kind::Document ? AirQualityPassage::cut(end.bodyText) : QString();
+    // A document read as it stood at the time limit still gives its reading.
+    const bool document =
+        end.kind == NavigationEnd::Kind::Document || end.kind == NavigationEnd::Kind::TimedOut;
+    const QString passage = document ? AirQualityPassage::cut(end.bodyText) : QString();
     if (!passage.isEmpty()) {
         result.outcome = Outcome::Reading;
         result.line = ResultLines::normalizedBreaks(QString(city + passage));
@@ -162,9 +167,12 @@ LookupResult LookupResult::evaluate(
 
     const bool httpError = end.httpStatus >= 400 ||
         (end.error.domain == NavigationEnd::Error::Domain::HttpStatus && end.error.code >= 400);
-    if (end.kind == NavigationEnd::Kind::TimedOut || end.timedOut) {
+    if (end.kind == NavigationEnd::Kind::Blocked) {
+        result.outcome = Outcome::Blocked;
+        result.message = u"搜索网站要求人机验证，没有给出%1的结果。"_s.arg(city);
+    } else if (end.kind == NavigationEnd::Kind::TimedOut) {
         result.outcome = Outcome::TimedOut;
-        const auto seconds = (timeLimit.count() + 500) / 1000;
+        const auto seconds = (end.timeLimit.count() + 500) / 1000;
         result.message = u"查询超时（%1 秒）。"_s.arg(seconds);
     } else if (httpError) {
         result.outcome = Outcome::HttpError;
