@@ -3,6 +3,7 @@
 
 #include "GuiTestHelpers.h"
 #include "LookupFixture.h"
+#include "MeteoServer.h"
 #include "PageServer.h"
 #include "ReadingTint.h"
 #include "ShellOpen.h"
@@ -15,6 +16,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -23,12 +25,15 @@
 #include <QTextBlock>
 #include <QToolButton>
 #include <QToolTip>
+#include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 // How each lookup ends, as the user is told: the real engine against a local server, each case
 // started while an earlier lookup's page, its reading on screen, is still loading.
+Q_DECLARE_METATYPE(MeteoServer::Answer)
+
 class TestOutcomes : public QObject, private LookupFixture
 {
     Q_OBJECT
@@ -45,6 +50,8 @@ private Q_SLOTS:
     void longSentenceIsShortenedInItsMiddle_data();
     void longSentenceIsShortenedInItsMiddle();
     void linkWithoutBrowser();
+    void secondSourceAndTheWayOn_data();
+    void secondSourceAndTheWayOn();
 
 private:
     // A page with the city's reading on screen whose frame never ends: it loads until stopped.
@@ -395,6 +402,106 @@ void TestOutcomes::linkWithoutBrowser()
         form->StatusBar1->currentMessage(), u"广州：80，2级 良。可以正常进行室外活动。"_s, 20000);
     QVERIFY(form->StatusBar1->actionButtons().isEmpty());
     QTRY_VERIFY(copy.isNull());
+}
+
+void TestOutcomes::secondSourceAndTheWayOn_data()
+{
+    QTest::addColumn<QString>("page"); // how the search host answers: "robot check", "no reading", "503"
+    QTest::addColumn<MeteoServer::Answer>("meteo");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("line"); // empty: nothing is added
+    QTest::addColumn<QString>("detail"); // the tooltip's second line; empty: none
+    QTest::addColumn<bool>("wayOn"); // "在浏览器中打开" is offered
+
+    using A = MeteoServer::Answer;
+    const QString model =
+        u"北京空气质量指数：69 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s;
+    QTest::newRow("robot check, Open-Meteo reads")
+        << u"robot check"_s << A::Reading
+        << u"北京：69，2级 良。可以正常进行室外活动。（Open-Meteo 模型估算：搜索网站要求人机验证）"_s << model
+        << QString() << true;
+    QTest::newRow("robot check, Open-Meteo has none")
+        << u"robot check"_s << A::NoSuchPlace << u"搜索网站要求人机验证，没有给出北京的结果。"_s << QString()
+        << u"Open-Meteo 没有找到“北京”。"_s << true;
+    QTest::newRow("no reading, Open-Meteo reads")
+        << u"no reading"_s << A::Reading
+        << u"北京：69，2级 良。可以正常进行室外活动。（Open-Meteo 模型估算：搜索结果中没有读数）"_s << model
+        << QString() << true;
+    QTest::newRow("HTTP 503, Open-Meteo errs")
+        << u"503"_s << A::ErrorJson << u"搜索网站返回错误 503。"_s << QString()
+        << u"Open-Meteo 返回错误 400：Cannot initialize WeatherVariable。"_s << false;
+}
+
+void TestOutcomes::secondSourceAndTheWayOn()
+{
+    QFETCH(QString, page);
+    QFETCH(MeteoServer::Answer, meteo);
+    QFETCH(QString, status);
+    QFETCH(QString, line);
+    QFETCH(QString, detail);
+    QFETCH(bool, wayOn);
+
+    MeteoServer openMeteo;
+    openMeteo.set(u"北京"_s, meteo);
+    LookupSettings settings = form->WebBrowser1->settings();
+    settings.sources = LookupSettings::Sources::Auto;
+    settings.geocoding = QUrl(openMeteo.geocoding());
+    settings.airQuality = QUrl(openMeteo.airQuality());
+    form->setSettings(settings);
+    QList<QUrl> opened;
+    setShellOpenHandler([&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    const auto restoreOpener = qScopeGuard([] { setShellOpenHandler({}); });
+
+    answers.insert(u"北京空气质量指数"_s, [page](const PageServer::Request &request, QTcpSocket *socket) {
+        if (page == u"robot check"_s) {
+            // The search site's own verification host, the lookup's address along as backurl.
+            const QByteArray back = QUrl::toPercentEncoding(u"/s?wd="_s + request.value(u"wd"_s));
+            PageServer::reply(socket, 302, "text/html", {},
+                {{"Location", "http://wappass.baidu.invalid/static/captcha/tuxing.html?backurl=" + back}});
+        } else {
+            PageServer::reply(socket, page == u"503"_s ? 503 : 200, "text/html; charset=utf-8",
+                PageServer::html(u"抱歉，没有找到相关结果"_s));
+        }
+    });
+    // The worst state to start from: an earlier lookup's page, its reading on screen, still loading.
+    answers.insert(u"广州空气质量指数"_s, [this](const PageServer::Request &, QTcpSocket *socket) {
+        PageServer::reply(socket, 200, "text/html; charset=utf-8", stillLoadingReading(u"广州"_s, 80));
+    });
+    lookup(u"广州"_s);
+    QVERIFY(waitUntil([&] { return !held.isEmpty(); }, 20000));
+
+    lookup(u"北京"_s);
+    LUMORA_TRY_COMPARE(messages().size(), 3, 20000);
+    QCOMPARE(messages(), (QStringList{u"正在查询广州…"_s, u"正在查询北京…"_s, status}));
+    QCOMPARE(form->StatusBar1->accessibleName(), status);
+    QCOMPARE(form->Memo1->toPlainText(), line);
+    // The second source's reason, when neither had a reading, is in the tooltip below the sentence;
+    // otherwise the tooltip is the sentence itself, if it had to be shortened.
+    const QString tip = form->StatusBar1->toolTipText();
+    if (detail.isEmpty())
+        QVERIFY2(tip.isEmpty() || tip == status, qPrintable(tip));
+    else
+        QCOMPARE(tip, status + u'\n' + detail);
+
+    // The way on opens the lookup's own search address in the user's browser, by keyboard too.
+    const QList<QToolButton *> buttons = form->StatusBar1->actionButtons();
+    QCOMPARE(buttons.size(), wayOn ? 1 : 0);
+    if (!wayOn)
+        return;
+    QToolButton *open = buttons.constFirst();
+    QCOMPARE(open->text(), u"在浏览器中打开"_s);
+    QCOMPARE(open->accessibleName().isEmpty() ? open->text() : open->accessibleName(), u"在浏览器中打开"_s);
+    QVERIFY(open->focusPolicy() & Qt::TabFocus);
+    open->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(open, Qt::Key_Space);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.constFirst().host(), QUrl(u"http://"_s + server->host()).host());
+    QCOMPARE(opened.constFirst().path(), u"/s"_s);
+    QCOMPARE(
+        QUrlQuery(opened.constFirst()).queryItemValue(u"wd"_s, QUrl::FullyDecoded), u"北京空气质量指数"_s);
 }
 
 LUMORA_GUI_TEST_MAIN(TestOutcomes)

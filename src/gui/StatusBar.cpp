@@ -21,11 +21,12 @@ StatusBar::StatusBar(QWidget *parent)
     });
 }
 
-void StatusBar::showSentence(
-    const QString &sentence, const QStringList &shortenable, const QList<Action> &actions)
+void StatusBar::showSentence(const QString &sentence, const QStringList &shortenable,
+    const QList<Action> &actions, const QString &detail)
 {
     removeActions();
     m_sentence = sentence;
+    m_detail = detail;
     m_shortenable.clear();
     for (const QString &part : shortenable) {
         if (!part.isEmpty() && sentence.contains(part)) {
@@ -96,13 +97,24 @@ QString StatusBar::paintedSentence() const
     return metrics.elidedText(sentence, Qt::ElideMiddle, room);
 }
 
+QString StatusBar::toolTipText() const
+{
+    const QString sentence = currentMessage();
+    if (sentence.isEmpty())
+        return {};
+    // The detail belongs to its sentence only: another message shown over it has none.
+    const QString detail = sentence == m_sentence ? m_detail : QString();
+    if (!detail.isEmpty())
+        return sentence + u'\n' + detail;
+    return paintedSentence() != sentence ? sentence : QString();
+}
+
 bool StatusBar::event(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
-        const QString sentence = currentMessage();
-        if (!sentence.isEmpty() && paintedSentence() != sentence && sentenceRect().contains(help->pos()))
-            QToolTip::showText(help->globalPos(), sentence, this, sentenceRect());
+        if (const QString tip = toolTipText(); !tip.isEmpty() && sentenceRect().contains(help->pos()))
+            QToolTip::showText(help->globalPos(), tip, this, sentenceRect());
         else
             QToolTip::hideText();
         return true;

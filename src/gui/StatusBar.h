@@ -34,9 +34,12 @@ public:
     explicit StatusBar(QWidget *parent = nullptr);
 
     // Shows the sentence, or nothing when it is empty. The first of `shortenable` that the
-    // sentence holds is the part shortened when it does not fit.
-    void showSentence(
-        const QString &sentence, const QStringList &shortenable = {}, const QList<Action> &actions = {});
+    // sentence holds is the part shortened when it does not fit. `detail`, when given, says more
+    // than the sentence has room for: it is shown in the tooltip, below the sentence.
+    void showSentence(const QString &sentence, const QStringList &shortenable = {},
+        const QList<Action> &actions = {}, const QString &detail = {});
+    // The tooltip the sentence has: none when it is painted whole and has no detail.
+    QString toolTipText() const;
 
     // The sentence as painted: the whole one, or the shortened one when it does not fit.
     QString paintedSentence() const;
@@ -53,5 +56,6 @@ private:
 
     QString m_sentence; // the one shown last through showSentence()
     QString m_shortenable; // the part of it that may be shortened
+    QString m_detail;
     QList<QToolButton *> m_buttons;
 };

@@ -195,7 +195,7 @@ void TForm1::Button3Click(QObject *)
     WebBrowser1->Stop();
     startLookup(*lookup);
     if (!WebBrowser1->lookUp(*lookup))
-        endLookup({}); // the browser could not start it, and has said why
+        endLookup(QString()); // the browser could not start it, and has said why
 }
 
 void TForm1::startLookup(const CityLookup &lookup)
@@ -214,20 +214,37 @@ void TForm1::endLookup(const QString &outcome)
     showStatus(outcome);
 }
 
+void TForm1::endLookup(const LookupResult &result)
+{
+    m_lookupState = LookupState::Idle;
+    Memo1->viewport()->unsetCursor();
+    QList<StatusBar::Action> actions;
+    // The search page asked for a robot check or had no reading: in the user's own browser they
+    // can pass the check or look for themselves.
+    const LookupResult::Outcome pageOutcome = result.searchOutcome.value_or(result.outcome);
+    const bool pageGaveNone =
+        pageOutcome == LookupResult::Outcome::Blocked || pageOutcome == LookupResult::Outcome::NoReading;
+    if (pageGaveNone && result.searchAddress.isValid()) {
+        const QUrl address = result.searchAddress;
+        actions.append({u"在浏览器中打开"_s, [this, address] { openLink(address); }});
+    }
+    showStatus(result.message, m_lookupNames, actions, result.secondSourceMessage);
+}
+
 void TForm1::showStatus(const QString &text)
 {
     // A lookup's sentence names its city or the search host; a long one is shortened there.
     showStatus(text, m_lookupNames);
 }
 
-void TForm1::showStatus(
-    const QString &text, const QStringList &shortenable, const QList<StatusBar::Action> &actions)
+void TForm1::showStatus(const QString &text, const QStringList &shortenable,
+    const QList<StatusBar::Action> &actions, const QString &detail)
 {
     // A status bar repaints a new message at once, sending the window to the screen in the middle
     // of starting or ending a lookup; held for the call, the message is painted with the rest of
     // the window's changes as soon as the event loop runs.
     StatusBar1->setUpdatesEnabled(false);
-    StatusBar1->showSentence(text, shortenable, actions);
+    StatusBar1->showSentence(text, shortenable, actions, detail);
     StatusBar1->setUpdatesEnabled(true);
     // Screen readers read the outcome as the status bar's name; setting it tells them it changed.
     StatusBar1->setAccessibleName(text.isEmpty() ? u"状态栏"_s : text);
@@ -332,7 +349,7 @@ void TForm1::WebBrowser1StatusTextChange(QObject *, const QString &Text)
     if (!result)
         return;
     if (m_lookupState == LookupState::Loading)
-        endLookup(result->message);
+        endLookup(*result);
     // The line names the city the reading was searched for, whatever the box shows by now.
     if (result->line.isEmpty())
         return;

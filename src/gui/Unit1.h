@@ -70,9 +70,12 @@ private:
     QStringList memoLines() const;
     void startLookup(const CityLookup &lookup);
     void endLookup(const QString &outcome);
+    // Ends the lookup with its result: its sentence, and the actions that go with it.
+    void endLookup(const LookupResult &result);
     void showStatus(const QString &text);
-    void showStatus(
-        const QString &text, const QStringList &shortenable, const QList<StatusBar::Action> &actions = {});
+    // `detail` says more than the sentence has room for, in its tooltip.
+    void showStatus(const QString &text, const QStringList &shortenable,
+        const QList<StatusBar::Action> &actions = {}, const QString &detail = {});
     void clearResults();
     void appendReading(const LookupResult &result);
     void updateReadingMarks();
