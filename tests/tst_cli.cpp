@@ -103,6 +103,11 @@ void TestCli::initTestCase()
         } else if (city.startsWith(u"错"_s)) {
             status = 503;
             page = PageServer::html(u"<p>服务不可用</p>"_s);
+        } else if (city.startsWith(u"验"_s)) {
+            // A robot check on the search site's verification host.
+            PageServer::reply(socket, 302, "text/html", {},
+                {{"Location", "http://wappass.baidu.invalid/static/captcha/tuxing.html?backurl=%2Fs"}});
+            return;
         } else if (city.startsWith(u"控"_s)) {
             // Text that would retitle a terminal and clear its screen.
             page = readingPage(city, 42).replace("首要污染物", "\x1b]0;hacked\x07\x1b[2J\x7f\xc2\x9b");
@@ -337,6 +342,12 @@ void TestCli::secondSource_data()
     QTest::newRow("HTTP error, a reading from Open-Meteo")
         << u"错城"_s << A::Reading << u"reading"_s << u"open-meteo"_s
         << modelReading.arg(u"错城"_s, u"搜索网站返回错误 503"_s) << u"http-error"_s << QString();
+    QTest::newRow("robot check, a reading from Open-Meteo")
+        << u"验城"_s << A::Reading << u"reading"_s << u"open-meteo"_s
+        << modelReading.arg(u"验城"_s, u"搜索网站要求人机验证"_s) << u"blocked"_s << QString();
+    QTest::newRow("robot check, none from Open-Meteo")
+        << u"验城"_s << A::NoSuchPlace << u"blocked"_s << QString()
+        << u"搜索网站要求人机验证，没有给出验城的结果。"_s << QString() << u"Open-Meteo 没有找到“验城”。"_s;
     QTest::newRow("a reading on the page: Open-Meteo not asked")
         << u"成都"_s << A::Reading << u"reading"_s << u"search"_s << QString() << QString() << QString();
     const QString none = u"没有在搜索结果中找到无城的空气质量指数。"_s;
