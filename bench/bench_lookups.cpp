@@ -207,11 +207,10 @@ int main(int argc, char *argv[])
     FontConfigPreload fonts; // as the program starts
     Application app(argc, argv);
     setUpApplication(app);
-    // The driver is not beside the engine plugin, as the program is.
-    EngineLoader::addSearchDirectory(QStringLiteral(LUMORA_ENGINE_BUILD_DIR));
 
     fonts.wait();
-    TForm1 Form1;
+    // The driver is not beside the engine plugin, as the program is.
+    TForm1 Form1(EngineLoader::lookingFirstIn(QStringLiteral(LUMORA_ENGINE_BUILD_DIR)));
     Form1.setSearchHost(host);
     Driver driver(&Form1, count, fetches);
     Form1.show();

@@ -33,11 +33,10 @@ int main(int argc, char *argv[])
     setUpApplication(app);
     app.quitOnTerminationSignals();
     std::printf("setup %lld\n", monotonicNs());
-    // The driver is not beside the engine plugin, as the program is.
-    EngineLoader::addSearchDirectory(QStringLiteral(LUMORA_ENGINE_BUILD_DIR));
 
     fonts.wait();
-    TForm1 Form1;
+    // The driver is not beside the engine plugin, as the program is.
+    TForm1 Form1(EngineLoader::lookingFirstIn(QStringLiteral(LUMORA_ENGINE_BUILD_DIR)));
     std::printf("window %lld\n", monotonicNs());
     FirstPaint first(
         [] { return qint64(ProcessTree::members(QCoreApplication::applicationPid()).size() - 1); });

@@ -19,11 +19,13 @@ using namespace Qt::StringLiterals;
 
 // What a screen reader finds in the window: the accessibility tree as Qt hands it to the
 // platform (AT-SPI on Linux), walked from the window down, on each tab.
-class TestAccessibility : public WindowFixture
+class TestAccessibility : public QObject, private WindowFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
     void controls_data();
     void controls();
     void everyVisibleControlNamed();
@@ -120,11 +122,11 @@ void TestAccessibility::controls()
     QFETCH(QAccessible::Role, role);
     QFETCH(QString, name);
     QFETCH(QString, described);
-    QWidget *widget = object == form->objectName() ? form : form->findChild<QWidget *>(object);
+    QWidget *widget = object == form->objectName() ? form.get() : form->findChild<QWidget *>(object);
     QVERIFY(widget);
-    form->PageControl1->setCurrentIndex(qMax(0, tabOf(form, widget)));
+    form->PageControl1->setCurrentIndex(qMax(0, tabOf(form.get(), widget)));
 
-    QAccessibleInterface *iface = reachable(form, widget);
+    QAccessibleInterface *iface = reachable(form.get(), widget);
     QVERIFY2(iface, "not reachable from the window");
     QCOMPARE(iface->role(), role);
     QCOMPARE(spokenName(iface), name);
@@ -146,7 +148,7 @@ void TestAccessibility::everyVisibleControlNamed()
     for (int tab = 0; tab < form->PageControl1->count(); ++tab) {
         form->PageControl1->setCurrentIndex(tab);
         int controls = 0;
-        for (QAccessibleInterface *iface : tree(windowInterface(form))) {
+        for (QAccessibleInterface *iface : tree(windowInterface(form.get()))) {
             if (iface->state().invisible || !named.contains(iface->role()))
                 continue;
             ++controls;
@@ -165,7 +167,7 @@ void TestAccessibility::everyVisibleControlNamed()
     QCOMPARE(tabNames, (QStringList{u"空气质量查询"_s, u"空气质量标准"_s, u"空气净化器"_s, u"关于"_s}));
 
     // The window's own children: each one's parent is the window, at the index it is listed at.
-    QAccessibleInterface *window = windowInterface(form);
+    QAccessibleInterface *window = windowInterface(form.get());
     for (int i = 0; i < window->childCount(); ++i) {
         QAccessibleInterface *child = window->child(i);
         QVERIFY(child);
@@ -225,14 +227,16 @@ void TestAccessibility::hiddenBrowserNotInTree()
 
     for (int tab = 0; tab < form->PageControl1->count(); ++tab) {
         form->PageControl1->setCurrentIndex(tab);
-        for (QAccessibleInterface *iface : tree(windowInterface(form))) {
+        for (QAccessibleInterface *iface : tree(windowInterface(form.get()))) {
             QObject *object = iface->object();
             for (QObject *o = object; o; o = o->parent())
                 QVERIFY2(o != form->GroupBox1, qPrintable(object->objectName()));
         }
     }
     // Asked about directly, the window still does not count it among its children.
-    QCOMPARE(windowInterface(form)->indexOfChild(QAccessible::queryAccessibleInterface(form->GroupBox1)), -1);
+    QCOMPARE(
+        windowInterface(form.get())->indexOfChild(QAccessible::queryAccessibleInterface(form->GroupBox1)),
+        -1);
 }
 
 void TestAccessibility::hiddenControlsNotInTree_data()
@@ -257,12 +261,13 @@ void TestAccessibility::hiddenControlsNotInTree()
     QVERIFY(form->Edit_SoftVer->isHidden());
     for (int tab = 0; tab < form->PageControl1->count(); ++tab) {
         form->PageControl1->setCurrentIndex(tab);
-        QVERIFY(!reachable(form, form->Edit_SoftVer));
+        QVERIFY(!reachable(form.get(), form->Edit_SoftVer));
         for (QToolButton *button : scrollButtons)
-            QVERIFY2(!reachable(form, button), qPrintable(button->objectName()));
+            QVERIFY2(!reachable(form.get(), button), qPrintable(button->objectName()));
     }
     QCOMPARE(
-        windowInterface(form)->indexOfChild(QAccessible::queryAccessibleInterface(form->Edit_SoftVer)), -1);
+        windowInterface(form.get())->indexOfChild(QAccessible::queryAccessibleInterface(form->Edit_SoftVer)),
+        -1);
 
     // The tab bar's children are the four page tabs, and a screen reader's press brings one to the front.
     QAccessibleInterface *tabs = QAccessible::queryAccessibleInterface(bar);
@@ -307,7 +312,7 @@ void TestAccessibility::keyboardOpensAdvertisement()
     QCOMPARE(form->PageControl1->currentWidget(), form->TabSheet4);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), form->Image2);
-    QVERIFY(reachable(form, form->Image2)->state().focused);
+    QVERIFY(reachable(form.get(), form->Image2)->state().focused);
 
     QTest::keyClick(form->Image2, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QCOMPARE(opened, QList<QUrl>{advertisement});
@@ -317,7 +322,7 @@ void TestAccessibility::keyboardOpensAdvertisement()
     QCOMPARE(opened.size(), 1);
 
     // A screen reader's "press" does what a click does.
-    QAccessibleActionInterface *actions = reachable(form, form->Image2)->actionInterface();
+    QAccessibleActionInterface *actions = reachable(form.get(), form->Image2)->actionInterface();
     QVERIFY(actions);
     QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     actions->doAction(QAccessibleActionInterface::pressAction());
@@ -328,7 +333,7 @@ void TestAccessibility::keyboardOpensAdvertisement()
     QCOMPARE(QApplication::focusWidget(), form->Button1);
     form->PageControl1->setCurrentWidget(form->TabSheet3);
     QVERIFY(!(form->Image1->focusPolicy() & Qt::TabFocus));
-    QAccessibleActionInterface *pictureActions = reachable(form, form->Image1)->actionInterface();
+    QAccessibleActionInterface *pictureActions = reachable(form.get(), form->Image1)->actionInterface();
     QVERIFY(!pictureActions ||
         !pictureActions->actionNames().contains(QAccessibleActionInterface::pressAction()));
 }

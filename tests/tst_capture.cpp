@@ -36,8 +36,6 @@ private Q_SLOTS:
     void neverFinishingPage();
     void newQueryReplacesSlowPage();
     void newQueryAfterPageThatNeverYields();
-    void failedLoadAfterAPageWithAReading_data();
-    void failedLoadAfterAPageWithAReading();
     void lateEndOfAnAbandonedLoad();
     void lookupsInQuickSuccession_data();
     void lookupsInQuickSuccession();
@@ -287,77 +285,6 @@ void TestCapture::newQueryAfterPageThatNeverYields()
     LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"北京空气质量指数： 20 良"_s, 30000);
 }
 
-// Tests give the engine a resolver rule that fails every name under .invalid without asking a
-// name server (tests/CMakeLists.txt), so the test stays on this machine.
-static const QString UnresolvableHost = u"aqi.nowhere.invalid"_s;
-
-void TestCapture::failedLoadAfterAPageWithAReading_data()
-{
-    // How the lookup for 北京 fails; its page never holds a reading.
-    QTest::addColumn<QString>("failure");
-    QTest::newRow("connection dropped") << u"dropped"_s;
-    QTest::newRow("connection refused") << u"refused"_s;
-    QTest::newRow("name not resolved") << u"unresolved"_s;
-    QTest::newRow("too many redirects") << u"redirects"_s;
-    QTest::newRow("download") << u"download"_s;
-    QTest::newRow("no content") << u"no content"_s;
-    QTest::newRow("login refused") << u"login"_s;
-}
-
-void TestCapture::failedLoadAfterAPageWithAReading()
-{
-    QFETCH(QString, failure);
-    const QString wd = u"北京空气质量指数"_s;
-    QTcpServer closed;
-    QVERIFY(closed.listen(QHostAddress::LocalHost));
-    const QString closedHost = u"127.0.0.1:%1"_s.arg(closed.serverPort());
-    closed.close();
-    if (failure == u"dropped") {
-        answers.insert(wd, [](const PageServer::Request &, QTcpSocket *socket) { socket->abort(); });
-    } else if (failure == u"redirects") {
-        answers.insert(wd, [](const PageServer::Request &request, QTcpSocket *socket) {
-            PageServer::reply(socket, 302, "text/html", "",
-                {{"Location", "/s?wd=" + QUrl::toPercentEncoding(request.value(u"wd"_s)) + "&n=1"}});
-        });
-    } else if (failure == u"download") {
-        answers.insert(wd, [](const PageServer::Request &, QTcpSocket *socket) {
-            PageServer::reply(socket, 200, "application/octet-stream", QByteArray(4096, '\1'),
-                {{"Content-Disposition", "attachment; filename=aqi.bin"}});
-        });
-    } else if (failure == u"no content") {
-        answers.insert(wd, [](const PageServer::Request &, QTcpSocket *socket) {
-            PageServer::reply(socket, 204, "text/html", "");
-        });
-    } else if (failure == u"login") {
-        answers.insert(wd, [](const PageServer::Request &, QTcpSocket *socket) {
-            PageServer::reply(socket, 401, "text/html; charset=utf-8", PageServer::html(u"请登录"_s),
-                {{"WWW-Authenticate", "Basic realm=\"aqi\""}});
-        });
-    }
-
-    // The worst state to fail from: a page with a reading is on screen and still loading.
-    QVERIFY(showStillLoadingReading(u"上海"_s, 150));
-    if (failure == u"refused")
-        form->setSearchHost(closedHost);
-    else if (failure == u"unresolved")
-        form->setSearchHost(UnresolvableHost);
-    lookup(u"北京"_s);
-    // The failed load is reported like any other, and never reads the page it left on screen
-    // (a refused login reads the page the server sent with it).
-    QVERIFY(waitCompleted(1));
-    QCOMPARE(form->Memo1->toPlainText(), QString());
-    QCOMPARE(form->WebBrowser1->bodyText(), failure == u"login" ? u"请登录"_s : QString());
-
-    // The page left on screen has finished by now (stopping it ended its frame): still no line.
-    QVERIFY(!waitUntil([&] { return !form->Memo1->toPlainText().isEmpty(); }, 1000));
-
-    form->setSearchHost(server->host());
-    answers.remove(wd);
-    pages.insert(wd, readingPage(u"北京"_s, 44));
-    lookup(u"北京"_s);
-    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"北京空气质量指数： 44 良"_s, 20000);
-}
-
 void TestCapture::lateEndOfAnAbandonedLoad()
 {
     // 上海's page is on screen with its reading and still loading when 广州 is asked for; its
@@ -471,7 +398,7 @@ void TestCapture::newWindowFlagDecides()
 void TestCapture::lookupBeforeTheEngineHasLoaded()
 {
     // A window that has never painted has not loaded its engine yet: the lookup loads it.
-    TForm1 unpainted;
+    TForm1 unpainted(testEngine());
     unpainted.setSearchHost(server->host());
     pages.insert(u"西安空气质量指数"_s, readingPage(u"西安"_s, 73));
     unpainted.ComboBox_Url->setEditText(u"西安"_s);

@@ -19,11 +19,13 @@ using namespace Qt::StringLiterals;
 // they are at 1, pixels drawn for the screen elsewhere, never the 1x files blown up. The
 // offscreen platform is given three such screens side by side, and the window is moved
 // between them as a user would drag it.
-class TestHiDpi : public WindowFixture
+class TestHiDpi : public QObject, private WindowFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
     void pictures_data();
     void pictures();
     void followsTheScreen();
@@ -222,7 +224,6 @@ int main(int argc, char *argv[])
 
     Application app(argc, argv);
     setUpApplication(app);
-    EngineLoader::addSearchDirectory(QStringLiteral(LUMORA_ENGINE_BUILD_DIR));
     TestHiDpi tc;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&tc, argc, argv);

@@ -190,11 +190,11 @@ private:
     }
     void releaseHeld();
 
-    PageServer *search = nullptr;
-    Recorder *bystander = nullptr; // the second server on this machine
-    Recorder *elsewhere = nullptr; // the engine's proxy: it sees whatever goes to another host
-    TForm1 *form = nullptr;
-    ModalBoxWatcher *boxes = nullptr;
+    std::unique_ptr<PageServer> search;
+    std::unique_ptr<Recorder> bystander; // the second server on this machine
+    std::unique_ptr<Recorder> elsewhere; // the engine's proxy: it sees whatever goes to another host
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<ModalBoxWatcher> boxes;
     QByteArray page;
     QList<QPointer<QTcpSocket>> held;
     QStringList reachedEarlier; // by earlier tests, at the second server
@@ -203,9 +203,9 @@ private:
 
 void TestHostile::initTestCase()
 {
-    search = new PageServer;
-    bystander = new Recorder;
-    elsewhere = new Recorder;
+    search = std::make_unique<PageServer>();
+    bystander = std::make_unique<Recorder>();
+    elsewhere = std::make_unique<Recorder>();
     elsewhere->bounceTo = bystander->origin() + u"/redirected"_s;
     // Flags for the engine, which starts with the window's first lookup. Every host but this
     // machine's goes through the proxy, so a request to another host is seen there rather than
@@ -234,32 +234,32 @@ void TestHostile::initTestCase()
         });
     // WebSockets are taken only on a path that has a handler.
     search->handle(u"/socket"_s, [](const PageServer::Request &, QTcpSocket *) {});
-    connect(search, &QAbstractHttpServer::newWebSocketConnection, this, [this] {
+    connect(search.get(), &QAbstractHttpServer::newWebSocketConnection, this, [this] {
         while (search->hasPendingWebSocketConnections())
             homeSockets.push_back(search->nextPendingWebSocketConnection());
     });
 
-    form = new TForm1;
+    form = std::make_unique<TForm1>(testEngine());
     form->setSearchHost(search->host());
     form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
-    boxes = new ModalBoxWatcher;
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    boxes = std::make_unique<ModalBoxWatcher>();
 }
 
 void TestHostile::cleanupTestCase()
 {
     // The window, and with it the engine, goes first, whatever the checks below find.
     const int dialogs = boxes->boxes.size();
-    delete boxes;
-    delete form;
+    boxes.reset();
+    form.reset();
     releaseHeld();
     // Whatever came late, after its page was gone, is caught here.
     const QStringList late = unexpected(bystander->requests + reachedEarlier);
     const bool pageElsewhere = elsewhere->received(u"/page"_s);
     const QString elsewhereLog = elsewhere->requests.join(u' ');
-    delete elsewhere;
-    delete bystander;
-    delete search;
+    elsewhere.reset();
+    bystander.reset();
+    search.reset();
     QVERIFY2(late.isEmpty(), qPrintable(late.join(u' ')));
     QVERIFY2(!pageElsewhere, qPrintable(elsewhereLog));
     QCOMPARE(dialogs, 0);

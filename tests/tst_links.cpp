@@ -12,11 +12,13 @@
 using namespace Qt::StringLiterals;
 
 // The information tabs and the two addresses the program opens in the user's own browser.
-class TestLinks : public WindowFixture
+class TestLinks : public QObject, private WindowFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
     void updateCarriesProductAndVersion();
     void advertisementOpensItsLinkOnly();
     void pictures_data();

@@ -31,7 +31,7 @@ private Q_SLOTS:
 
 private:
     QStringList messages() const;
-    QSignalSpy *statusChanges = nullptr;
+    std::unique_ptr<QSignalSpy> statusChanges;
 };
 
 static const QString Wd = u"北京空气质量指数"_s;
@@ -68,14 +68,14 @@ void TestMovingPages::init()
 {
     setUp();
     form->WebBrowser1->setTimeLimit(8s);
-    statusChanges = new QSignalSpy(form->StatusBar1, &QStatusBar::messageChanged);
+    statusChanges = std::make_unique<QSignalSpy>(form->StatusBar1, &QStatusBar::messageChanged);
 }
 
 void TestMovingPages::cleanup()
 {
     QCOMPARE(boxes->boxes.size(), 0);
     QCOMPARE(visibleTopLevelWindows(), 1);
-    delete statusChanges;
+    statusChanges.reset();
     tearDown();
 }
 

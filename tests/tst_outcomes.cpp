@@ -6,7 +6,6 @@
 #include "MeteoServer.h"
 #include "PageServer.h"
 #include "ReadingTint.h"
-#include "ShellOpen.h"
 #include "StatusBar.h"
 #include "Unit1.h"
 
@@ -16,7 +15,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -33,6 +31,31 @@ using namespace std::chrono_literals;
 // How each lookup ends, as the user is told: the real engine against a local server, each case
 // started while an earlier lookup's page, its reading on screen, is still loading.
 Q_DECLARE_METATYPE(MeteoServer::Answer)
+
+namespace {
+
+// How the search host answers a lookup, each the way a real server or network does it.
+enum class Answer {
+    Reading, // a page with a reading
+    HttpErrorWithReading, // HTTP 503, with a page with a reading
+    NoReading, // a page without one
+    HttpError, // HTTP 503, with a page without a reading
+    LoginRefused, // HTTP 401 asking for a login, with a page of its own
+    NoContent, // HTTP 204
+    Download, // a file to save, not a page
+    RedirectLoop, // a redirect to itself, over and over
+    Refused, // nothing listens on the port
+    Dropped, // the connection closed before any answer
+    DroppedAfterReading, // the page up to its reading, then the connection broken
+    RestrictedPort, // a port Chromium never loads from (X11's)
+    UnknownHost, // a name that does not resolve
+    NeverFinishes, // a page with a reading that keeps loading
+    NeverAnswers, // the connection held open without a word
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Answer)
 
 class TestOutcomes : public QObject, private LookupFixture
 {
@@ -56,6 +79,10 @@ private Q_SLOTS:
 private:
     // A page with the city's reading on screen whose frame never ends: it loads until stopped.
     QByteArray stillLoadingReading(const QString &city, int index);
+    // Makes the search host answer 北京's search as `answer` says, its page showing the reading
+    // `shown`; returns the search host to look it up on (empty when none could be made).
+    QString answerBeijing(Answer answer, const QString &shown);
+    bool parked() const { return form->WebBrowser1->LocationURL() == QUrl(u"about:blank"_s); }
     // The status bar's messages so far, empty ones (cleared) left out.
     QStringList messages() const;
     bool busy() const { return form->Memo1->viewport()->testAttribute(Qt::WA_SetCursor); }
@@ -65,20 +92,20 @@ private:
     // Short enough for a quick suite, long enough for a page from this machine.
     static constexpr std::chrono::milliseconds TimeLimit = 4s;
 
-    QSignalSpy *statusChanges = nullptr;
+    std::unique_ptr<QSignalSpy> statusChanges;
 };
 
 void TestOutcomes::init()
 {
     setUp();
     form->WebBrowser1->setTimeLimit(TimeLimit);
-    statusChanges = new QSignalSpy(form->StatusBar1, &QStatusBar::messageChanged);
+    statusChanges = std::make_unique<QSignalSpy>(form->StatusBar1, &QStatusBar::messageChanged);
 }
 
 void TestOutcomes::cleanup()
 {
     QCOMPARE(boxes->boxes.size(), 0);
-    delete statusChanges;
+    statusChanges.reset();
     tearDown();
 }
 
@@ -98,91 +125,147 @@ QStringList TestOutcomes::messages() const
 
 void TestOutcomes::everyLookupEndsOnce_data()
 {
-    QTest::addColumn<QString>("answer"); // how the search host answers 北京's search
+    QTest::addColumn<Answer>("answer"); // how the search host answers 北京's search
+    QTest::addColumn<QString>("shown"); // the reading its page shows, if it shows one
     QTest::addColumn<QString>("status"); // %1: the search host
     QTest::addColumn<QString>("line"); // empty: nothing is added
+    QTest::addColumn<QString>("body"); // the body text read, for a lookup that adds nothing
 
-    QTest::newRow("reading") << u"reading 85"_s << u"北京：85，2级 良。可以正常进行室外活动。"_s
-                             << u"北京空气质量指数：85 良"_s;
+    QTest::newRow("reading") << Answer::Reading << u"85 良"_s << u"北京：85，2级 良。可以正常进行室外活动。"_s
+                             << u"北京空气质量指数：85 良"_s << QString();
     QTest::newRow("reading, full-width number after spaces")
-        << u"reading 　２０１"_s << u"北京：201，5级 重度。所有人应适当减少室外活动。"_s
-        << u"北京空气质量指数：　２０１ 良"_s;
-    QTest::newRow("reading without a number")
-        << u"reading 暂无"_s << u"北京：已查到。"_s << u"北京空气质量指数：暂无 良"_s;
-    QTest::newRow("no reading") << u"no reading"_s << u"没有在搜索结果中找到北京的空气质量指数。"_s
-                                << QString();
-    QTest::newRow("HTTP 503") << u"503"_s << u"搜索网站返回错误 503。"_s << QString();
+        << Answer::Reading << u"　２０１ 良"_s << u"北京：201，5级 重度。所有人应适当减少室外活动。"_s
+        << u"北京空气质量指数：　２０１ 良"_s << QString();
+    QTest::newRow("reading without a number") << Answer::Reading << u"暂无 良"_s << u"北京：已查到。"_s
+                                              << u"北京空气质量指数：暂无 良"_s << QString();
+    QTest::newRow("no reading") << Answer::NoReading << QString()
+                                << u"没有在搜索结果中找到北京的空气质量指数。"_s << QString() << u"无结果"_s;
+    QTest::newRow("HTTP 503") << Answer::HttpError << QString() << u"搜索网站返回错误 503。"_s << QString()
+                              << u"服务繁忙"_s;
     QTest::newRow("HTTP 503 with a reading")
-        << u"503 reading"_s << u"北京：160，4级 中度。对敏感人群影响较大。"_s
-        << u"北京空气质量指数：160 良"_s;
-    QTest::newRow("connection refused") << u"refused"_s << u"搜索网站 %1 拒绝了连接。"_s << QString();
-    QTest::newRow("connection dropped") << u"dropped"_s << u"与搜索网站 %1 的连接中断了。"_s << QString();
+        << Answer::HttpErrorWithReading << u"160 良"_s << u"北京：160，4级 中度。对敏感人群影响较大。"_s
+        << u"北京空气质量指数：160 良"_s << QString();
+    // A refused login reads the page the server sent with it.
+    QTest::newRow("login refused") << Answer::LoginRefused << QString() << u"搜索网站返回错误 401。"_s
+                                   << QString() << u"请登录"_s;
+    QTest::newRow("no content") << Answer::NoContent << QString() << u"搜索网站 %1 没有返回页面。"_s
+                                << QString() << QString();
+    QTest::newRow("download") << Answer::Download << QString() << u"搜索网站 %1 没有返回页面。"_s << QString()
+                              << QString();
+    QTest::newRow("too many redirects")
+        << Answer::RedirectLoop << QString() << u"无法打开搜索网站 %1 的页面（错误 -310）。"_s << QString()
+        << QString();
+    QTest::newRow("connection refused")
+        << Answer::Refused << QString() << u"搜索网站 %1 拒绝了连接。"_s << QString() << QString();
+    QTest::newRow("connection dropped")
+        << Answer::Dropped << QString() << u"与搜索网站 %1 的连接中断了。"_s << QString() << QString();
     // The page got as far as its reading before the connection broke: what it shows is read.
     QTest::newRow("connection dropped after the reading")
-        << u"dropped after the reading"_s << u"北京：63，2级 良。可以正常进行室外活动。"_s
-        << u"北京空气质量指数：63 良"_s;
+        << Answer::DroppedAfterReading << u"63 良"_s << u"北京：63，2级 良。可以正常进行室外活动。"_s
+        << u"北京空气质量指数：63 良"_s << QString();
     // A port Chromium never loads from (X11's), as a configured search host may carry.
-    QTest::newRow("restricted port") << u"restricted port"_s
+    QTest::newRow("restricted port") << Answer::RestrictedPort << QString()
                                      << u"搜索网站 127.0.0.1:6000 的端口留给其他协议，浏览器引擎拒绝访问。"_s
-                                     << QString();
-    QTest::newRow("name not resolved")
-        << u"unknown host"_s << u"找不到搜索网站 %1（域名无法解析）。"_s << QString();
+                                     << QString() << QString();
+    QTest::newRow("name not resolved") << Answer::UnknownHost << QString()
+                                       << u"找不到搜索网站 %1（域名无法解析）。"_s << QString() << QString();
     QTest::newRow("never finishes, reading on screen")
-        << u"never finishes"_s << u"北京：42，1级 优。参加户外活动呼吸清新空气。"_s
-        << u"北京空气质量指数： 42 良"_s;
-    QTest::newRow("never answers") << u"never answers"_s << u"查询超时（4 秒）。"_s << QString();
+        << Answer::NeverFinishes << u" 42 良"_s << u"北京：42，1级 优。参加户外活动呼吸清新空气。"_s
+        << u"北京空气质量指数： 42 良"_s << QString();
+    QTest::newRow("never answers") << Answer::NeverAnswers << QString() << u"查询超时（4 秒）。"_s
+                                   << QString() << QString();
+}
+
+QString TestOutcomes::answerBeijing(Answer answer, const QString &shown)
+{
+    const QString wd = u"北京空气质量指数"_s;
+    const auto replying = [](int status, const QByteArray &contentType, const QByteArray &body,
+                              const QList<std::pair<QByteArray, QByteArray>> &headers = {}) {
+        return [=](const PageServer::Request &, QTcpSocket *socket) {
+            PageServer::reply(socket, status, contentType, body, headers);
+        };
+    };
+    const QByteArray page = reading(u"北京"_s, shown);
+    switch (answer) {
+    case Answer::Reading:
+        answers.insert(wd, replying(200, "text/html; charset=utf-8", page));
+        break;
+    case Answer::HttpErrorWithReading:
+        answers.insert(wd, replying(503, "text/html; charset=utf-8", page));
+        break;
+    case Answer::NoReading:
+        break; // the server's page for any search: no reading
+    case Answer::HttpError:
+        answers.insert(wd, replying(503, "text/html; charset=utf-8", PageServer::html(u"服务繁忙"_s)));
+        break;
+    case Answer::LoginRefused:
+        answers.insert(wd,
+            replying(401, "text/html; charset=utf-8", PageServer::html(u"请登录"_s),
+                {{"WWW-Authenticate", "Basic realm=\"aqi\""}}));
+        break;
+    case Answer::NoContent:
+        answers.insert(wd, replying(204, "text/html", {}));
+        break;
+    case Answer::Download:
+        answers.insert(wd,
+            replying(200, "application/octet-stream", QByteArray(4096, '\1'),
+                {{"Content-Disposition", "attachment; filename=aqi.bin"}}));
+        break;
+    case Answer::RedirectLoop:
+        answers.insert(wd, [](const PageServer::Request &request, QTcpSocket *socket) {
+            PageServer::reply(socket, 302, "text/html", {},
+                {{"Location", "/s?wd=" + QUrl::toPercentEncoding(request.value(u"wd"_s)) + "&n=1"}});
+        });
+        break;
+    case Answer::Dropped:
+        answers.insert(wd, [](const PageServer::Request &, QTcpSocket *socket) { socket->abort(); });
+        break;
+    case Answer::DroppedAfterReading:
+        answers.insert(wd, [page](const PageServer::Request &, QTcpSocket *socket) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+                QByteArray::number(page.size() * 2) + "\r\n\r\n" + page);
+            socket->flush();
+            QTimer::singleShot(300, socket, [socket] { socket->abort(); });
+        });
+        break;
+    case Answer::NeverFinishes:
+        answers.insert(wd, replying(200, "text/html; charset=utf-8", stillLoading(page)));
+        break;
+    case Answer::NeverAnswers:
+        answers.insert(wd, [this](const PageServer::Request &, QTcpSocket *socket) { held << socket; });
+        break;
+    case Answer::Refused: {
+        QTcpServer closed;
+        if (!closed.listen(QHostAddress::LocalHost))
+            return QString();
+        return u"127.0.0.1:%1"_s.arg(closed.serverPort()); // closed as it goes
+    }
+    case Answer::RestrictedPort:
+        return u"127.0.0.1:6000"_s;
+    case Answer::UnknownHost:
+        return u"nosuchhost.invalid"_s; // the test engine resolves no .invalid name
+    }
+    return server->host();
 }
 
 void TestOutcomes::everyLookupEndsOnce()
 {
-    QFETCH(QString, answer);
+    QFETCH(Answer, answer);
+    QFETCH(QString, shown);
     QFETCH(QString, status);
     QFETCH(QString, line);
+    QFETCH(QString, body);
 
-    const QString wd = u"北京空气质量指数"_s;
-    QString host = server->host();
-    if (answer.startsWith(u"reading "_s) || answer == u"503 reading"_s) {
-        const QString index = answer == u"503 reading"_s ? u"160"_s : answer.mid(8);
-        const int code = answer.startsWith(u"503"_s) ? 503 : 200;
-        answers.insert(wd, [index, code](const PageServer::Request &, QTcpSocket *socket) {
-            PageServer::reply(socket, code, "text/html; charset=utf-8", reading(u"北京"_s, index + u" 良"_s));
-        });
-    } else if (answer == u"503"_s) {
-        answers.insert(wd, [](const PageServer::Request &, QTcpSocket *socket) {
-            PageServer::reply(socket, 503, "text/html; charset=utf-8", PageServer::html(u"服务繁忙"_s));
-        });
-    } else if (answer == u"refused"_s) {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost));
-        host = u"127.0.0.1:%1"_s.arg(probe.serverPort());
-    } else if (answer == u"dropped"_s) {
-        answers.insert(wd, [](const PageServer::Request &, QTcpSocket *socket) { socket->abort(); });
-    } else if (answer == u"dropped after the reading"_s) {
-        answers.insert(wd, [](const PageServer::Request &, QTcpSocket *socket) {
-            const QByteArray body = reading(u"北京"_s, u"63 良"_s);
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-                QByteArray::number(body.size() * 2) + "\r\n\r\n" + body);
-            socket->flush();
-            QTimer::singleShot(300, socket, [socket] { socket->abort(); });
-        });
-    } else if (answer == u"restricted port"_s) {
-        host = u"127.0.0.1:6000"_s;
-    } else if (answer == u"unknown host"_s) {
-        host = u"nosuchhost.invalid"_s; // the test engine resolves no .invalid name
-    } else if (answer == u"never finishes"_s) {
-        answers.insert(wd, [this](const PageServer::Request &, QTcpSocket *socket) {
-            PageServer::reply(socket, 200, "text/html; charset=utf-8", stillLoadingReading(u"北京"_s, 42));
-        });
-    } else if (answer == u"never answers"_s) {
-        answers.insert(wd, [this](const PageServer::Request &, QTcpSocket *socket) { held << socket; });
-    }
-
+    const QString host = answerBeijing(answer, shown);
+    QVERIFY(!host.isEmpty());
     // The worst state to start from: an earlier lookup's page, its reading on screen, still loading.
     answers.insert(u"广州空气质量指数"_s, [this](const PageServer::Request &, QTcpSocket *socket) {
         PageServer::reply(socket, 200, "text/html; charset=utf-8", stillLoadingReading(u"广州"_s, 80));
     });
     lookup(u"广州"_s);
     QVERIFY(waitUntil([&] { return !held.isEmpty(); }, 20000));
+    QCOMPARE(QUrlQuery(form->WebBrowser1->LocationURL()).queryItemValue(u"wd"_s, QUrl::FullyDecoded),
+        u"广州空气质量指数"_s);
     QVERIFY(busy());
 
     form->setSearchHost(host);
@@ -195,9 +278,25 @@ void TestOutcomes::everyLookupEndsOnce()
     QCOMPARE(form->StatusBar1->accessibleName(), expected);
     QVERIFY(!busy());
     QCOMPARE(form->Memo1->toPlainText(), line);
-    // And that was its one outcome: nothing comes after it, nor from the replaced page.
+    if (line.isEmpty()) {
+        // Nothing read, nothing parked: the browser stays where the lookup left it, and what was
+        // read is the lookup's own answer, never the page with a reading it replaced.
+        QCOMPARE(form->WebBrowser1->bodyText(), body);
+        QVERIFY(!parked());
+    } else {
+        LUMORA_TRY_VERIFY(parked(), 20000);
+    }
+    // And that was its one outcome: nothing comes after it, nor from the replaced page, which
+    // has finished by now (stopping it ended its frame).
     QVERIFY(!waitUntil([&] { return messages().size() > 3; }, 1500));
     QCOMPARE(form->Memo1->toPlainText(), line);
+
+    // The browser is still good for the next lookup, and reads its city.
+    form->setSearchHost(server->host());
+    answers.remove(u"北京空气质量指数"_s);
+    pages.insert(u"北京空气质量指数"_s, reading(u"北京"_s, u" 44 良"_s));
+    lookup(u"北京"_s);
+    LUMORA_TRY_COMPARE(form->Memo1->toPlainText(), u"北京空气质量指数： 44 良"_s, 20000);
 }
 
 void TestOutcomes::readingIsTintedNotChanged()
@@ -361,12 +460,12 @@ void TestOutcomes::linkWithoutBrowser()
     QVERIFY(waitUntil([&] { return !held.isEmpty(); }, 20000));
 
     QList<QUrl> tried;
-    setShellOpenHandler([&](const QUrl &url) {
+    form->setShellOpener([&](const QUrl &url) {
         tried << url;
         return false; // no browser took it
     });
     QTest::mouseClick(form->Button2, Qt::LeftButton);
-    setShellOpenHandler({});
+    form->setShellOpener([](const QUrl &) { return false; });
     QCOMPARE(tried.size(), 1);
     const QString address = tried[0].toString();
     const QString sentence = u"没有浏览器能打开这个地址，请手动打开：%1"_s.arg(address);
@@ -449,11 +548,10 @@ void TestOutcomes::secondSourceAndTheWayOn()
     settings.airQuality = QUrl(openMeteo.airQuality());
     form->setSettings(settings);
     QList<QUrl> opened;
-    setShellOpenHandler([&opened](const QUrl &url) {
+    form->setShellOpener([&opened](const QUrl &url) {
         opened << url;
         return true;
     });
-    const auto restoreOpener = qScopeGuard([] { setShellOpenHandler({}); });
 
     answers.insert(u"北京空气质量指数"_s, [page](const PageServer::Request &request, QTcpSocket *socket) {
         if (page == u"robot check"_s) {

@@ -51,9 +51,8 @@ int runAsProgram(int argc, char *argv[])
     Application app(argc, argv);
     setUpApplication(app);
     app.quitOnTerminationSignals();
-    EngineLoader::addSearchDirectory(QStringLiteral(LUMORA_ENGINE_BUILD_DIR));
     fonts.wait();
-    TForm1 Form1;
+    TForm1 Form1(EngineLoader::lookingFirstIn(QStringLiteral(LUMORA_ENGINE_BUILD_DIR)));
     Form1.setSearchHost(QString::fromLocal8Bit(argv[2]));
     Form1.show();
     Form1.ComboBox_Url->setEditText(QString::fromLocal8Bit(argv[3]));

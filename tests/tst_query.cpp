@@ -3,7 +3,6 @@
 
 #include "GuiTestHelpers.h"
 #include "PageServer.h"
-#include "ShellOpen.h"
 #include "Unit1.h"
 
 #include <QInputMethodEvent>
@@ -36,24 +35,24 @@ private:
     bool queryIssued() const { return form->Memo1->toPlainText().isEmpty(); }
     void markResults() { form->Memo1->setPlainText(u"earlier"_s); }
 
-    PageServer *server = nullptr;
-    TForm1 *form = nullptr;
+    std::unique_ptr<PageServer> server;
+    std::unique_ptr<TForm1> form;
 };
 
 void TestQuery::init()
 {
-    server = new PageServer;
+    server = std::make_unique<PageServer>();
     server->serveSearch([](const QString &) { return PageServer::html(u"无结果"_s); });
-    form = new TForm1;
+    form = std::make_unique<TForm1>(testEngine());
     form->setSearchHost(server->host());
     form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form));
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
 }
 
 void TestQuery::cleanup()
 {
-    delete form;
-    delete server;
+    form.reset();
+    server.reset();
 }
 
 void TestQuery::sendsSearchForCity_data()
@@ -161,7 +160,7 @@ void TestQuery::enterAfterTyping()
     QFETCH(bool, issued);
 
     QStringList opened;
-    setShellOpenHandler([&](const QUrl &url) {
+    form->setShellOpener([&](const QUrl &url) {
         opened << url.toString();
         return true;
     });
@@ -180,7 +179,6 @@ void TestQuery::enterAfterTyping()
     QCOMPARE(queryIssued(), issued);
     if (focus == u"Button2"_s) // a focused push button takes Enter itself
         QCOMPARE(opened.size(), 1);
-    setShellOpenHandler({});
     if (issued) {
         LUMORA_TRY_COMPARE(server->requestsFor(u"/s"_s).size(), 1, 20000);
         QCOMPARE(server->requestsFor(u"/s"_s).first().value(u"wd"_s), u"北京x空气质量指数"_s);
@@ -196,7 +194,7 @@ void TestQuery::inputMethodAndPasteCountAsTyping()
     QVERIFY(form->Button3->isDefault());
     QCOMPARE(form->ComboBox_Url->currentText(), u"北京成都"_s);
 
-    TForm1 other;
+    TForm1 other(testEngine());
     other.show();
     QVERIFY(QTest::qWaitForWindowActive(&other));
     other.ComboBox_Url->setFocus();

@@ -17,11 +17,13 @@ using namespace Qt::StringLiterals;
 
 // Qt's own texts (standard buttons, the edit boxes' context menus) are Chinese like the rest of
 // the window, whatever the system's language. CTest runs this under LANG=C.
-class TestTranslation : public WindowFixture
+class TestTranslation : public QObject, private WindowFixture
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
     void qtTexts_data();
     void qtTexts();
     void messageBoxButton();

@@ -33,7 +33,7 @@ private Q_SLOTS:
 
 void TestWindow::firstShow()
 {
-    TForm1 form;
+    TForm1 form(testEngine());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -112,7 +112,7 @@ void TestWindow::everythingShownWhole()
 {
     QFETCH(int, tab);
     QFETCH(QStringList, controls);
-    TForm1 form;
+    TForm1 form(testEngine());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     // A page that comes to the front is laid out as it is shown.
@@ -161,7 +161,7 @@ void TestWindow::everythingShownWhole()
 
 void TestWindow::fixedSizeAndCentred()
 {
-    TForm1 form;
+    TForm1 form(testEngine());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.size(), QSize(390, 354));
@@ -179,7 +179,7 @@ void TestWindow::fixedSizeAndCentred()
 
 void TestWindow::hiddenControlsNeverSeen()
 {
-    TForm1 form;
+    TForm1 form(testEngine());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     for (int tab = 0; tab < form.PageControl1->count(); ++tab) {
@@ -194,7 +194,7 @@ void TestWindow::hiddenControlsNeverSeen()
 void TestWindow::chineseTextHasGlyphs()
 {
     // The design font exists only on Windows; its stand-in must hold Chinese glyphs.
-    TForm1 form;
+    TForm1 form(testEngine());
     for (const QWidget *w : {static_cast<QWidget *>(form.Button1), static_cast<QWidget *>(form.Memo1)}) {
         const QFontMetrics metrics(w->font());
         for (QChar c : u"查询空气质量指数退出"_s)
@@ -214,7 +214,7 @@ void TestWindow::firstKeyCloses_data()
 void TestWindow::firstKeyCloses()
 {
     QFETCH(int, key);
-    TForm1 form;
+    TForm1 form(testEngine());
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QTRY_COMPARE(QApplication::focusWidget(), form.Button1);
@@ -234,7 +234,7 @@ struct CloseCounter : QObject
 
 void TestWindow::exitAndCloseBoxEndTheProgram()
 {
-    TForm1 form;
+    TForm1 form(testEngine());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     // Closing the one window is what ends the event loop (quitOnLastWindowClosed).

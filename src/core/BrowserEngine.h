@@ -27,12 +27,13 @@
 // as Blocked. A navigation still under way when the time limit passes is stopped and ends as
 // TimedOut, with the text of its own document as it stands if that is there.
 //
-// Before the plugin loads: Qt WebEngine needs the global shared GL context to exist when its
-// library loads (the program provides one, without a GL driver), and a QApplication.
-// What create() changes for the whole process, on its first call: it adds the program's Chromium
-// flags to QTWEBENGINE_CHROMIUM_FLAGS, filters the engine's start-up log category, installs a
-// message handler that drops the engine's one notice about a missing graphics backend (and hands
-// every other message to the handler before it), and sets glibc's mmap threshold.
+// Before the plugin loads, the process must be ready for Qt WebEngine, as src/gui/EngineStartup.h
+// does it (EngineLoader calls it just before loading): a QGuiApplication; the global shared GL
+// context, which Qt WebEngine looks for as its library loads (the program provides one, without
+// a GL driver); the program's Chromium flags in QTWEBENGINE_CHROMIUM_FLAGS, the sandbox decision
+// among them; the engine's start-up log filtered and its notice about a missing graphics backend
+// dropped. create() changes nothing for the whole process beyond what Qt WebEngine itself starts
+// (its profile, its helper processes).
 class BrowserEngine
 {
 public:

@@ -18,8 +18,9 @@
 // - in time, a redirect to such an address: Qt WebEngine 6.4 hands the redirect to the network
 //   before it asks the interceptor, so the blocked request may already be on its way. Frames'
 //   redirects are judged beforehand by SilentPage::acceptNavigationRequest; for the rest, and
-//   for names, the engine's own Private Network Access check (prepareWebEngine()) stops a public
-//   page's requests to private and local addresses, after an OPTIONS preflight to the target.
+//   for names, the engine's own Private Network Access check (turned on by
+//   EngineStartup::beforePluginLoads()) stops a public page's requests to private and local
+//   addresses, after an OPTIONS preflight to the target.
 class RequestGuard : public QWebEngineUrlRequestInterceptor
 {
     Q_OBJECT

@@ -11,9 +11,9 @@
 // does reaches the user — no JavaScript dialog, leave-page question, certificate, login or
 // permission prompt, file chooser, download or new window. The page's scripts come from a public
 // page and the engine gets no security updates, so the page can do little more than put text
-// into its own body: its main frame stays on the search host, and there is no WebAssembly (see
-// prepareWebEngine()), clipboard, autoplay, WebGL, accelerated canvas or WebRTC on local
-// interfaces.
+// into its own body: its main frame stays on the search host, and there is no WebAssembly
+// (see EngineStartup::beforePluginLoads()), clipboard, autoplay, WebGL, accelerated canvas or
+// WebRTC on local interfaces.
 class SilentPage : public QWebEnginePage
 {
     Q_OBJECT

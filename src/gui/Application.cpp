@@ -3,10 +3,10 @@
 
 #include "Application.h"
 
+#include "EngineStartup.h"
+
 #include <QMessageBox>
 #include <QSocketNotifier>
-#include <QtGui/private/qguiapplication_p.h>
-#include <qpa/qplatformintegration.h>
 
 #include <exception>
 
@@ -25,36 +25,10 @@ static void onTerminationSignal(int signal)
 }
 #endif
 
-namespace {
-
-constexpr char XcbGlVariable[] = "QT_XCB_GL_INTEGRATION";
-// Whether the program itself set the variable, and so takes it back.
-bool xcbGlSetHere = false;
-
-// Runs before QApplication's constructor. The window draws with the CPU and the engine's page is
-// never shown, yet X11's GLX integration loads the system's GL driver (with Mesa: libGLX_mesa,
-// swrast_dri and libLLVM) as soon as the engine asks whether GL may be used from threads. With
-// the variable at "none" there is no GL integration to ask. A choice the user made is kept.
-int &withoutOpenGL(int &argc)
-{
-    xcbGlSetHere = !qEnvironmentVariableIsSet(XcbGlVariable);
-    if (xcbGlSetHere)
-        qputenv(XcbGlVariable, "none");
-    return argc;
-}
-
-} // namespace
-
 Application::Application(int &argc, char **argv)
-    : QApplication(withoutOpenGL(argc), argv)
+    : QApplication(EngineStartup::beforeWindowApplication(argc), argv)
 {
-    if (!xcbGlSetHere)
-        return;
-    // X11 reads the variable the first time it is asked about OpenGL; it is asked now, so that
-    // the variable can go: programs started from here (the engine's helpers, a browser opened
-    // on a link) get the environment the program was given.
-    QGuiApplicationPrivate::platformIntegration()->hasCapability(QPlatformIntegration::OpenGL);
-    qunsetenv(XcbGlVariable);
+    EngineStartup::afterWindowApplication();
 }
 
 void Application::showError(const QString &message)

@@ -9,6 +9,7 @@
 #include "CityLookups.h"
 #include "CityName.h"
 #include "EngineLoader.h"
+#include "EngineStartup.h"
 #include "LumoraConfig.h"
 #include "OpenMeteoSource.h"
 #include "PrintableText.h"
@@ -102,24 +103,13 @@ void quietMessageHandler(QtMsgType type, const QMessageLogContext &context, cons
     print(stderr, u"lumora: "_s + message);
 }
 
-// A run without a display. The engine's own switches (no GPU among them) are its set-up's, as in
-// the window.
-void prepareHeadlessEngine()
-{
-    // No window is shown, so none needs a display: the offscreen platform draws into memory,
-    // and without the display variables nothing (GL included) reaches for one, over ssh too.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qunsetenv("DISPLAY");
-    qunsetenv("WAYLAND_DISPLAY");
-}
-
 int lookUp(const Request &request, int &argc, char **argv)
 {
     const LookupSettings settings = request.settings();
     // Open-Meteo alone needs no engine, and so no GUI application either.
     const bool usesEngine = settings.asksSearchPage();
     if (usesEngine)
-        prepareHeadlessEngine();
+        EngineStartup::beforeHeadlessApplication();
     qInstallMessageHandler(quietMessageHandler);
     const std::unique_ptr<QCoreApplication> app = usesEngine ? std::make_unique<QGuiApplication>(argc, argv)
                                                              : std::make_unique<QCoreApplication>(argc, argv);

@@ -4,7 +4,7 @@
 #include "EngineLoader.h"
 
 #include "BrowserEngine.h"
-#include "SharedGLContext.h"
+#include "EngineStartup.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,39 +16,18 @@ using namespace Qt::StringLiterals;
 
 namespace EngineLoader {
 
-static QStringList &extraDirectories()
-{
-    static QStringList directories;
-    return directories;
-}
+namespace {
 
-static QStringList searchDirectories()
+QStringList programDirectories()
 {
     const QString programDir = QCoreApplication::applicationDirPath();
-    QStringList directories = extraDirectories();
-    directories << programDir
-                << QDir::cleanPath(programDir + u'/' + QStringLiteral(LUMORA_ENGINE_DIR_FROM_PROGRAM));
-    return directories;
+    return {programDir, QDir::cleanPath(programDir + u'/' + QStringLiteral(LUMORA_ENGINE_DIR_FROM_PROGRAM))};
 }
 
-void addSearchDirectory(const QString &directory)
+BrowserEngineFactory *loadFrom(const QStringList &directories, QString *error)
 {
-    extraDirectories().prepend(directory);
-}
-
-BrowserEngineFactory *factory(QString *error)
-{
-    static BrowserEngineFactory *loaded = nullptr;
-    static QString failure;
-    if (loaded || !failure.isEmpty()) {
-        if (error)
-            *error = failure;
-        return loaded;
-    }
-
     const QString fileName = QStringLiteral(LUMORA_ENGINE_FILE);
     QString path;
-    const QStringList directories = searchDirectories();
     for (const QString &directory : directories) {
         const QString candidate = QDir(directory).filePath(fileName);
         if (QFileInfo::exists(candidate)) {
@@ -56,12 +35,14 @@ BrowserEngineFactory *factory(QString *error)
             break;
         }
     }
+    QString failure;
+    BrowserEngineFactory *loaded = nullptr;
     if (path.isEmpty()) {
         failure = u"找不到浏览器引擎文件 %1（查找位置：%2）。"_s.arg(
             fileName, QDir::toNativeSeparators(directories.join(u"；"_s)));
     } else {
-        // Qt WebEngine looks for the share context as its library loads.
-        provideSharedGLContext();
+        EngineStartup::beforePluginLoads();
+        // A plugin already loaded is not loaded again: its one instance is handed out.
         QPluginLoader loader(path);
         loaded = qobject_cast<BrowserEngineFactory *>(loader.instance());
         if (!loaded)
@@ -71,6 +52,19 @@ BrowserEngineFactory *factory(QString *error)
     if (error)
         *error = failure;
     return loaded;
+}
+
+} // namespace
+
+BrowserEngineFactory *factory(QString *error)
+{
+    return loadFrom(programDirectories(), error);
+}
+
+EngineSource lookingFirstIn(const QString &directory)
+{
+    return [directory](
+               QString *error) { return loadFrom(QStringList{directory} + programDirectories(), error); };
 }
 
 } // namespace EngineLoader

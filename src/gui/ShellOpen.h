@@ -11,6 +11,5 @@
 // browser. False when no browser took it.
 bool ShellOpen(const QUrl &address);
 
-// Replaces how addresses are opened (tests capture them instead of starting a browser, and say
-// whether a browser took them); an empty function restores the desktop's default browser.
-void setShellOpenHandler(std::function<bool(const QUrl &)> handler);
+// A way of opening addresses in the user's browser, as ShellOpen does: true when a browser took it.
+using ShellOpener = std::function<bool(const QUrl &)>;

@@ -12,7 +12,6 @@
 #include "ProgramIcon.h"
 #include "ReadingTint.h"
 #include "ResultLines.h"
-#include "ShellOpen.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -29,12 +28,13 @@ using namespace Qt::StringLiterals;
 QString ProductCode;
 QString ProductTitle;
 
-TForm1::TForm1(QWidget *parent)
+TForm1::TForm1(EngineSource engine, QWidget *parent)
     : QWidget(parent)
 {
     // Before anything can ask what the window is to screen readers: the answer is kept.
     markAsMainWindow(this);
     setupUi(this);
+    WebBrowser1->setEngineSource(std::move(engine));
     m_aboutLabelWidth = Label1->width();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -170,7 +170,7 @@ void TForm1::Image2Click(QObject *)
 void TForm1::openLink(const QUrl &address)
 {
     // Without a browser to take it, the user gets the address to open by hand, and to copy.
-    if (ShellOpen(address))
+    if (m_shellOpen(address))
         return;
     const QString text = address.toString();
     showStatus(u"没有浏览器能打开这个地址，请手动打开：%1"_s.arg(text), {text},

@@ -6,7 +6,9 @@
 #include "ui_Unit1.h"
 
 #include "CityLookups.h"
+#include "EngineLoader.h"
 #include "LookupResult.h"
+#include "ShellOpen.h"
 #include "StatusBar.h"
 
 #include <QList>
@@ -28,8 +30,10 @@ class TForm1 : public QWidget, public Ui::TForm1
     Q_OBJECT
 
 public:
-    // The hosts default to the ones the program was configured with; tests pass their own.
-    explicit TForm1(QWidget *parent = nullptr);
+    // The hosts default to the ones the program was configured with; tests pass their own. The
+    // engine is the program's plugin unless another source is given (tests and benchmarks take
+    // the one in the build tree).
+    explicit TForm1(EngineSource engine = EngineLoader::factory, QWidget *parent = nullptr);
 
     // The search host is the hidden browser's; the window only passes it on.
     QString searchHost() const { return WebBrowser1->searchHost(); }
@@ -37,6 +41,9 @@ public:
     // Where lookups look (the search host among them).
     void setSettings(const LookupSettings &settings) { WebBrowser1->setSettings(settings); }
     void setSiteHost(const QString &host);
+    // How the window opens addresses in the user's own browser (ShellOpen unless replaced): true
+    // when a browser took the address.
+    void setShellOpener(ShellOpener opener) { m_shellOpen = std::move(opener); }
 
     // Handlers, named after the control and the event.
     void FormCreate(QObject *Sender);
@@ -83,6 +90,7 @@ private:
     void centerOnScreen();
 
     QString m_siteHost;
+    ShellOpener m_shellOpen = ShellOpen;
     LookupState m_lookupState = LookupState::Idle;
     // The last lookup's city and search host: where its sentences may be shortened.
     QStringList m_lookupNames;

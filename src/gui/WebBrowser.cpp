@@ -5,7 +5,6 @@
 
 #include "Application.h"
 #include "BrowserEngine.h"
-#include "EngineLoader.h"
 #include "OpenMeteoSource.h"
 
 WebBrowser::WebBrowser(QWidget *parent)
@@ -20,7 +19,7 @@ WebBrowser::~WebBrowser() = default;
 
 std::unique_ptr<BrowserEngine> WebBrowser::makeEngine(BrowserEngine::Events events)
 {
-    BrowserEngineFactory *factory = EngineLoader::factory(&m_engineError);
+    BrowserEngineFactory *factory = m_engineSource(&m_engineError);
     if (!factory)
         return nullptr;
     BrowserEngine::Events mine;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CityLookups.h"
+#include "EngineLoader.h"
 #include "LookupResult.h"
 #include "LookupSettings.h"
 #include "NavigationEnd.h"
@@ -28,7 +29,8 @@ class BrowserEngine;
 //
 // The widget itself only holds the place in the window. The engine comes from a plugin that is
 // loaded after the window's first paint (warmUp()), or at the first lookup if that comes
-// sooner; when it cannot be loaded, the lookup says so in the application's error box.
+// sooner, from its engine source (the program's own plugin unless it is given another); when it
+// cannot be loaded, the lookup says so in the application's error box.
 class WebBrowser : public QWidget
 {
     Q_OBJECT
@@ -38,6 +40,9 @@ public:
 
     explicit WebBrowser(QWidget *parent = nullptr);
     ~WebBrowser() override;
+
+    // Where the engine comes from; set it before the engine is first needed.
+    void setEngineSource(EngineSource source) { m_engineSource = std::move(source); }
 
     bool Silent() const { return m_silent; }
     void setSilent(bool silent);
@@ -90,6 +95,7 @@ private:
     std::unique_ptr<BrowserEngine> makeEngine(BrowserEngine::Events events);
     void complete();
 
+    EngineSource m_engineSource = EngineLoader::factory;
     CityLookups m_lookups;
     Activity m_activity = Activity::Idle;
     bool m_silent = false;

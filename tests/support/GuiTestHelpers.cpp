@@ -38,3 +38,8 @@ LookupSettings testLookupSettings()
     settings.airQuality = QUrl(QStringLiteral("http://127.0.0.1:9/v1/air-quality"));
     return settings;
 }
+
+EngineSource testEngine()
+{
+    return EngineLoader::lookingFirstIn(QStringLiteral(LUMORA_ENGINE_BUILD_DIR));
+}

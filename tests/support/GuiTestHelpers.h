@@ -49,14 +49,15 @@ template <typename Predicate> bool waitUntil(Predicate done, int timeout)
 // and Open-Meteo's addresses on this machine, where nothing answers. No test reaches the internet.
 LookupSettings testLookupSettings();
 
-// A test main for window tests: the application object is set up the way the program does it,
-// and the engine plugin is taken from the build tree.
+// The engine of the build tree, for the windows tests make (test programs are not beside it).
+EngineSource testEngine();
+
+// A test main for window tests: the application object is set up the way the program does it.
 #define LUMORA_GUI_TEST_MAIN(TestClass)                                                                      \
     int main(int argc, char *argv[])                                                                         \
     {                                                                                                        \
         Application app(argc, argv);                                                                         \
         setUpApplication(app);                                                                               \
-        EngineLoader::addSearchDirectory(QStringLiteral(LUMORA_ENGINE_BUILD_DIR));                           \
         LookupSettings::replaceDefaults(testLookupSettings());                                               \
         TestClass tc;                                                                                        \
         QTEST_SET_MAIN_SOURCE_PATH                                                                           \

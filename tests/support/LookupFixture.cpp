@@ -3,10 +3,6 @@
 
 #include "LookupFixture.h"
 
-#include "GuiTestHelpers.h"
-#include "Unit1.h"
-
-#include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -14,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 void LookupFixture::setUp()
 {
-    server = new PageServer;
+    server = std::make_unique<PageServer>();
     pages.clear();
     answers.clear();
     server->handle(u"/s"_s, [this](const PageServer::Request &request, QTcpSocket *socket) {
@@ -29,28 +25,24 @@ void LookupFixture::setUp()
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n<p>");
         held << socket;
     });
-    form = new TForm1;
+    form = std::make_unique<TForm1>(testEngine());
     form->setSearchHost(server->host());
     form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
-    completed = new QSignalSpy(form->WebBrowser1, &WebBrowser::StatusTextChange);
-    boxes = new ModalBoxWatcher;
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    completed = std::make_unique<QSignalSpy>(form->WebBrowser1, &WebBrowser::StatusTextChange);
+    boxes = std::make_unique<ModalBoxWatcher>();
 }
 
 void LookupFixture::tearDown()
 {
-    delete boxes;
-    delete completed;
-    delete form;
+    boxes.reset();
+    completed.reset();
+    form.reset();
     for (const auto &socket : std::as_const(held))
         if (socket)
             socket->abort();
     held.clear();
-    delete server;
-    boxes = nullptr;
-    completed = nullptr;
-    form = nullptr;
-    server = nullptr;
+    server.reset();
 }
 
 void LookupFixture::lookup(const QString &city)

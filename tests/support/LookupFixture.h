@@ -3,23 +3,26 @@
 
 #pragma once
 
+#include "GuiTestHelpers.h"
 #include "PageServer.h"
+#include "Unit1.h"
 
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QString>
 
-class ModalBoxWatcher;
-class QSignalSpy;
+#include <memory>
+
 class QTcpSocket;
-class TForm1;
 
 // What every lookup test starts from: a shown window whose hidden browser searches a local
 // server. The server answers a search term with its own answer from `answers`, else with its
 // page from `pages`, else with a page without a reading. Connections a test keeps open go into
 // `held` and are closed at the end; modal boxes are recorded and closed as they appear.
-// Call setUp() from init() or initTestCase(), and tearDown() from the matching clean-up.
+// Like WindowFixture, it is mixed into the test class: call setUp() from init() or
+// initTestCase(), and tearDown() from the matching clean-up.
 class LookupFixture
 {
 public:
@@ -34,10 +37,10 @@ public:
     // until it is stopped. The frame's connection goes into `held`.
     QByteArray stillLoading(const QByteArray &page);
 
-    PageServer *server = nullptr;
-    TForm1 *form = nullptr;
-    QSignalSpy *completed = nullptr; // the browser's status texts
-    ModalBoxWatcher *boxes = nullptr;
+    std::unique_ptr<PageServer> server;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QSignalSpy> completed; // the browser's status texts
+    std::unique_ptr<ModalBoxWatcher> boxes;
     QHash<QString, QByteArray> pages; // search term -> page
     QHash<QString, PageServer::Handler> answers; // search term -> an answer of its own
     QList<QPointer<QTcpSocket>> held;

@@ -3,29 +3,26 @@
 
 #include "WindowFixture.h"
 
-#include "ShellOpen.h"
-#include "Unit1.h"
+#include "GuiTestHelpers.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
-void WindowFixture::init()
+void WindowFixture::setUp()
 {
     opened.clear();
-    setShellOpenHandler([this](const QUrl &url) {
+    form = std::make_unique<TForm1>(testEngine());
+    form->setShellOpener([this](const QUrl &url) {
         opened << url;
         return true;
     });
-    form = new TForm1;
     form->setSiteHost(u"maker.test"_s);
     form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 }
 
-void WindowFixture::cleanup()
+void WindowFixture::tearDown()
 {
-    delete form;
-    form = nullptr;
-    setShellOpenHandler({});
+    form.reset();
 }

@@ -3,24 +3,26 @@
 
 #pragma once
 
+#include "Unit1.h"
+
 #include <QList>
-#include <QObject>
 #include <QUrl>
 
-class TForm1;
+#include <memory>
 
-// What every window test starts from: a new window, shown and exposed, with the maker's site at
-// maker.test, and every address it would open in the user's own browser recorded in `opened`
-// instead. A test class derives from it; QtTest calls init() and cleanup() around each test.
-class WindowFixture : public QObject
+// What every window test starts from: a new window with the engine of the build tree, shown and
+// exposed, with the maker's site at maker.test, and every address it would open in the user's
+// own browser recorded in `opened` instead.
+//
+// Like every fixture of the window and lookup tests (LookupFixture too): a plain class that owns
+// what it makes, mixed into the test class; the test's init() calls setUp() and its cleanup()
+// tearDown().
+class WindowFixture
 {
-    Q_OBJECT
+public:
+    void setUp();
+    void tearDown();
 
-protected:
-    TForm1 *form = nullptr;
+    std::unique_ptr<TForm1> form;
     QList<QUrl> opened;
-
-private Q_SLOTS:
-    void init();
-    void cleanup();
 };

@@ -1,11 +1,19 @@
 // SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
 // SPDX-License-Identifier: MIT
 
-#include "WebEngineSetup.h"
+#include "EngineStartup.h"
 
 #include <QByteArrayList>
+#include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QOpenGLContext>
 #include <QtGlobal>
+
+// Qt GUI's private setter for the global share context (qopenglcontext_p.h); Qt offers no public
+// way to set it once the application object exists. The symbol has been exported since Qt 5.
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/private/qopenglcontext_p.h>
+#include <qpa/qplatformintegration.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -19,7 +27,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+constexpr char XcbGlVariable[] = "QT_XCB_GL_INTEGRATION";
 constexpr char FlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+
+// Whether the program itself set the X11 GL variable, and so takes it back.
+bool xcbGlSetHere = false;
 
 // Chromium switches whose value is a comma-separated list, with what the program adds to each.
 struct ListSwitch
@@ -111,14 +123,62 @@ void withoutGraphicsBackendNotice(QtMsgType type, const QMessageLogContext &cont
         previousHandler(type, context, message);
 }
 
+void provideSharedGLContext()
+{
+    // Qt WebEngine 6.4, loaded after the application object, warns when there is no share
+    // context and, on every platform (X11 with or without a GL driver, offscreen, with
+    // --disable-gpu or software Qt Quick alike), crashes making its first page: it reads the
+    // context's format. It draws with it only when its GPU side is on, which the program turns
+    // off (--disable-gpu): the page is never shown. So the context is never created, and no GL
+    // driver is loaded for it.
+    if (!qt_gl_global_share_context())
+        qt_gl_set_global_share_context(new QOpenGLContext(QCoreApplication::instance()));
+}
+
 } // namespace
 
-void prepareWebEngine()
+namespace EngineStartup {
+
+void beforeHeadlessApplication()
+{
+    // No window is shown, so none needs a display: the offscreen platform draws into memory,
+    // and without the display variables nothing (GL included) reaches for one, over ssh too.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qunsetenv("DISPLAY");
+    qunsetenv("WAYLAND_DISPLAY");
+}
+
+int &beforeWindowApplication(int &argc)
+{
+    // The window draws with the CPU and the engine's page is never shown, yet X11's GLX
+    // integration loads the system's GL driver (with Mesa: libGLX_mesa, swrast_dri and libLLVM)
+    // as soon as the engine asks whether GL may be used from threads. With the variable at "none"
+    // there is no GL integration to ask. A choice the user made is kept.
+    xcbGlSetHere = !qEnvironmentVariableIsSet(XcbGlVariable);
+    if (xcbGlSetHere)
+        qputenv(XcbGlVariable, "none");
+    return argc;
+}
+
+void afterWindowApplication()
+{
+    if (!xcbGlSetHere)
+        return;
+    // X11 reads the variable the first time it is asked about OpenGL; it is asked now, so that
+    // the variable can go: programs started from here (the engine's helpers, a browser opened
+    // on a link) get the environment the program was given.
+    QGuiApplicationPrivate::platformIntegration()->hasCapability(QPlatformIntegration::OpenGL);
+    qunsetenv(XcbGlVariable);
+    xcbGlSetHere = false;
+}
+
+void beforePluginLoads()
 {
     static bool prepared = false;
     if (prepared)
         return;
     prepared = true;
+    provideSharedGLContext();
 #ifdef __GLIBC__
     // A very large page's text passes through the program's own heap. Once glibc has freed one
     // large block it raises its threshold for giving large blocks mappings of their own; later
@@ -136,3 +196,5 @@ void prepareWebEngine()
     QLoggingCategory::setFilterRules(u"qt.webenginecontext.info=false"_s);
     previousHandler = qInstallMessageHandler(withoutGraphicsBackendNotice);
 }
+
+} // namespace EngineStartup
