@@ -189,7 +189,7 @@ void CityLookups::finishWithSecondSource(Page &page, const LookupResult &answer)
     if (!m_settings.asksSearchPage()) {
         LookupResult result = answer;
         if (result.outcome == LookupResult::Outcome::Reading)
-            result.message += u"（Open-Meteo 模型估算）"_s;
+            result.message = LookupResult::modelReadingMessage(result, {});
         finishLookup(page, std::move(result));
         return;
     }

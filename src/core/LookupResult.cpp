@@ -128,6 +128,17 @@ QString LookupResult::searchReasonWords(const LookupResult &search)
     return {};
 }
 
+QString LookupResult::modelReadingMessage(const LookupResult &reading, const QString &reason)
+{
+    if (!reading.index || !reading.level)
+        return reading.message;
+    // The index and its level, then in brief where they came from and why: the advice is left to
+    // the chart, so that the status bar's one line keeps the words that matter.
+    const QString source = reason.isEmpty() ? u"Open-Meteo 模型估算"_s : u"Open-Meteo 模型估算；"_s + reason;
+    return u"%1：%2，%3（%4）"_s.arg(
+        reading.city, QString::number(*reading.index), levelWords(*reading.level), source);
+}
+
 LookupResult LookupResult::withSecondSource(const LookupResult &search, const LookupResult &second)
 {
     if (second.outcome != Outcome::Reading) {
@@ -139,8 +150,7 @@ LookupResult LookupResult::withSecondSource(const LookupResult &search, const Lo
     result.searchAddress = search.searchAddress;
     result.searchOutcome = search.outcome;
     result.searchMessage = search.message;
-    // The reading as ever, then in brief where it came from and why.
-    result.message += u"（Open-Meteo 模型估算：%1）"_s.arg(searchReasonWords(search));
+    result.message = modelReadingMessage(result, searchReasonWords(search));
     return result;
 }
 
