@@ -290,6 +290,10 @@ void TestOutcomes::everyLookupEndsOnce()
     // has finished by now (stopping it ended its frame).
     QVERIFY(!waitUntil([&] { return messages().size() > 3; }, 1500));
     QCOMPARE(form->Memo1->toPlainText(), line);
+    // The browser said "完成" once for it, and once more for the empty page it was parked on.
+    QCOMPARE(completed->count(), line.isEmpty() ? 1 : 2);
+    // Whatever the answer was, no extra window came of it (nor a dialog: cleanup() checks).
+    QCOMPARE(visibleTopLevelWindows(), 1);
 
     // The browser is still good for the next lookup, and reads its city.
     form->setSearchHost(server->host());
