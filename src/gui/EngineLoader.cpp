@@ -63,8 +63,10 @@ BrowserEngineFactory *factory(QString *error)
 
 EngineSource lookingFirstIn(const QString &directory)
 {
-    return [directory](
-               QString *error) { return loadFrom(QStringList{directory} + programDirectories(), error); };
+    return [directory](QString *error) {
+        // The program's own folders are known once the application object is there.
+        return loadFrom(QStringList{directory} + programDirectories(), error);
+    };
 }
 
 } // namespace EngineLoader
