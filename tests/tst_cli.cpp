@@ -335,7 +335,7 @@ void TestCli::secondSource_data()
     QTest::addColumn<QString>("secondSource"); // a pattern; empty: null
 
     using A = MeteoServer::Answer;
-    const QString modelReading = u"%1：69，2级 良（Open-Meteo 模型估算；%2）"_s;
+    const QString modelReading = u"%1：69，2级 良（模型估算；%2）"_s;
     QTest::newRow("no reading on the page, one from Open-Meteo")
         << u"无锡"_s << A::Reading << u"reading"_s << u"open-meteo"_s
         << modelReading.arg(u"无锡"_s, u"搜索结果中没有读数"_s) << u"no-reading"_s << QString();

@@ -228,7 +228,9 @@ void TForm1::endLookup(const LookupResult &result)
         const QUrl address = result.searchAddress;
         actions.append({u"在浏览器中打开"_s, [this, address] { openLink(address); }});
     }
-    showStatus(result.message, m_lookupNames, actions, result.secondSourceMessage);
+    // Too long a line is shortened in the search page's reason first, then in the city's name.
+    showStatus(result.message, QStringList{result.searchReason} + m_lookupNames, actions,
+        result.secondSourceMessage);
 }
 
 void TForm1::showStatus(const QString &text)
