@@ -8,7 +8,9 @@
 #include "CityLookups.h"
 #include "LookupResult.h"
 
+#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QTextCursor>
 #include <QWidget>
@@ -19,6 +21,9 @@ extern QString ProductTitle;
 
 // The program's one window: the city lookup, the index-level picture, the advertisement and the
 // About tab, with the hidden browser the lookup runs in.
+class QMenu;
+class TrendWindow;
+
 class TForm1 : public QWidget, public Ui::TForm1
 {
     Q_OBJECT
@@ -33,6 +38,13 @@ public:
     // Where lookups look (the search host among them).
     void setSettings(const LookupSettings &settings) { WebBrowser1->setSettings(settings); }
     void setSiteHost(const QString &host);
+
+    // Opens the city's trend window, or raises it if it is open; either way it asks Open-Meteo
+    // afresh. The only way the window reaches Open-Meteo outside a lookup.
+    TrendWindow *showTrend(const QString &city);
+    // The results area's context menu at a point of its viewport: the edit field's own entries,
+    // and "查看趋势" on a reading's line. The caller owns the menu.
+    QMenu *resultsMenu(const QPoint &position);
 
     // Handlers, named after the control and the event.
     void FormCreate(QObject *Sender);
@@ -72,6 +84,8 @@ private:
     void updateReadingMarks();
     void openLink(const QUrl &address);
     void centerOnScreen();
+    // The city of the reading whose lines hold the point of the results area, if any.
+    QString readingCityAt(const QPoint &position) const;
 
     QString m_siteHost;
     LookupState m_lookupState = LookupState::Idle;
@@ -79,4 +93,6 @@ private:
     QString m_resultsDescription;
     bool m_engineStarted = false;
     int m_aboutLabelWidth = 0;
+    // One trend window per city; each deletes itself when closed.
+    QHash<QString, QPointer<TrendWindow>> m_trendWindows;
 };
