@@ -294,9 +294,18 @@ TrendWindow *TForm1::showTrend(const QString &city)
     QPointer<TrendWindow> &window = m_trendWindows[city];
     if (!window) {
         window = new TrendWindow(city, WebBrowser1->settings(), this);
-        // Beside the main window, not over the results.
+        // Beside the main window, not over the results, where the screen has room for it.
         window->resize(window->sizeHint());
-        window->move(frameGeometry().topRight() + QPoint(8, 0));
+        const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+        const QRect frame = frameGeometry();
+        constexpr int Gap = 8;
+        QPoint at(frame.right() + Gap, frame.top());
+        if (at.x() + window->width() > screen.right())
+            at.setX(frame.left() - Gap - window->width());
+        if (at.x() < screen.left())
+            at = QPoint(screen.center().x() - window->width() / 2,
+                qMin(frame.bottom() + Gap, screen.bottom() - window->height()));
+        window->move(at);
     }
     window->show();
     window->raise();
