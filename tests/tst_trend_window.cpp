@@ -5,16 +5,21 @@
 #include "AirTrend.h"
 #include "GuiTestHelpers.h"
 #include "MeteoServer.h"
+#include "ReadingTint.h"
 #include "ShellOpen.h"
 #include "TrendChart.h"
 #include "TrendWindow.h"
 #include "Unit1.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolTip>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +51,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void barsAndCaption();
+    void crispAtScale_data();
+    void crispAtScale();
     void escapeCloses();
     void failureAfterATrend_data();
     void failureAfterATrend();
@@ -117,6 +124,13 @@ void TestTrendWindow::barsAndCaption()
     const QColor level3 = QColor::fromRgb(AirQualityLevel::forIndex(132).rgb);
     QVERIFY(forecast.lightness() > level3.lightness());
     QCOMPARE(forecast.hue(), level3.hue());
+    // Each bar's tooltip names its hour.
+    QHelpEvent help(
+        QEvent::ToolTip, level4.center().toPoint(), chart->mapToGlobal(level4.center().toPoint()));
+    QApplication::sendEvent(chart, &help);
+    QCOMPARE(QToolTip::text(), AirTrend::tooltip(chart->bars().at(13)));
+    QVERIFY(QToolTip::text().contains(u"4级 中度"_s));
+    QToolTip::hideText();
     // A missing hour leaves a gap: its slot shows the band behind it, as high as its neighbours.
     QVERIFY(chart->barRect(3).isEmpty());
 
@@ -128,6 +142,40 @@ void TestTrendWindow::barsAndCaption()
     QCOMPARE(colourAt({now, aboveBars}), TrendChart::nowLineColour().rgb() & 0xffffff);
     QVERIFY(colourAt({chart->barRect(AirTrend::NowBar - 1).center().x(), aboveBars}) !=
         (TrendChart::nowLineColour().rgb() & 0xffffff));
+}
+
+void TestTrendWindow::crispAtScale_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("1.5x") << 1.5;
+    QTest::newRow("2x") << 2.0;
+}
+
+void TestTrendWindow::crispAtScale()
+{
+    QFETCH(qreal, scale);
+    TrendWindow *window = form->showTrend(u"北京"_s);
+    LUMORA_TRY_COMPARE(window->state(), TrendWindow::State::Shown, 5000);
+    TrendChart *chart = window->chart();
+    // Drawn for a screen of that scale: every bar edge on a device pixel, no blended colours.
+    QImage picture(chart->size() * scale, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(scale);
+    chart->render(&picture);
+    QSet<QRgb> drawn{TrendChart::nowLineColour().rgb()};
+    for (const AirTrend::Bar &bar : chart->bars())
+        if (bar.level)
+            drawn << TrendChart::barColour(bar).rgb();
+    for (const AirQualityLevel::Level &level : AirQualityLevel::levels())
+        drawn << readingTint(level).rgb();
+    // Across the bars, just above the axis, and across the 良 band above the highest bar.
+    for (const qreal y : {chart->barRect(0).bottom() - 2, chart->barRect(13).top() - 4}) {
+        for (int x = int(chart->barRect(0).left() * scale); x < int(chart->barRect(47).right() * scale);
+             ++x) {
+            const QRgb pixel = picture.pixel(x, int(y * scale));
+            QVERIFY2(
+                drawn.contains(pixel), qPrintable(u"(%1, %2): %3"_s.arg(x).arg(y * scale).arg(pixel, 0, 16)));
+        }
+    }
 }
 
 void TestTrendWindow::escapeCloses()
