@@ -517,9 +517,7 @@ int main(int argc, char *argv[])
     if (trendOnly) {
         if (!measureTrend())
             return 1;
-        std::printf("
-%d runs of each (after one warm-up run), medians.
-", runs);
+        std::printf("\n%d runs of each (after one warm-up run), medians.\n", runs);
         row(u"measure"_s, u"Lumora"_s, u"reference"_s, u"ratio [95 % interval]"_s);
         std::printf("%s\n", QByteArray(148, '-').constData());
         printTrend();

@@ -48,8 +48,10 @@ TForm1::TForm1(QWidget *parent)
     connect(Memo1->document(), &QTextDocument::contentsChanged, this, &TForm1::updateReadingMarks);
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
-        const std::unique_ptr<QMenu> menu(resultsMenu(position));
-        menu->exec(Memo1->viewport()->mapToGlobal(position));
+        // As the edit field's own menu: shown without a nested event loop, gone once closed.
+        QMenu *menu = resultsMenu(position);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(Memo1->viewport()->mapToGlobal(position));
     });
     // Screen readers also reach the edit field inside the city box; it carries the box's name.
     ComboBox_Url->lineEdit()->setAccessibleName(ComboBox_Url->accessibleName());
