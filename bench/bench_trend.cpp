@@ -41,13 +41,17 @@ void requestTrend(TForm1 &form, const char *request, const char *painted, std::f
 {
     stamp(request);
     TrendWindow *window = form.showTrend(u"北京"_s);
-    auto *once = new QObject(window);
-    QObject::connect(window->chart(), &TrendChart::barsPainted, once, [=] {
-        stamp(painted);
-        delete once;
-        window->close();
-        QTimer::singleShot(0, next);
-    });
+    QObject::connect(
+        window->chart(), &TrendChart::barsPainted, window,
+        [=] {
+            stamp(painted);
+            // Not from within the paint: once it is over.
+            QTimer::singleShot(0, window, [=] {
+                window->close();
+                QTimer::singleShot(0, next);
+            });
+        },
+        Qt::SingleShotConnection);
 }
 
 } // namespace

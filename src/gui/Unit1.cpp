@@ -294,7 +294,8 @@ void TForm1::updateReadingMarks()
 TrendWindow *TForm1::showTrend(const QString &city)
 {
     QPointer<TrendWindow> &window = m_trendWindows[city];
-    if (!window) {
+    // A window just closed deletes itself once the event loop runs: the city gets a new one.
+    if (!window || !window->isVisible()) {
         window = new TrendWindow(city, WebBrowser1->settings(), this);
         // Beside the main window, not over the results, where the screen has room for it.
         window->resize(window->sizeHint());
