@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +58,12 @@ QString shellWords(const QStringList &words)
     for (const QString &word : words)
         quoted << u"'"_s + QString(word).replace(u"'"_s, u"'\\''"_s) + u"'"_s;
     return quoted.join(u' ');
+}
+
+// A pattern for exactly this text.
+QString exact(const QString &text)
+{
+    return QRegularExpression::escape(text);
 }
 
 struct Run
@@ -120,6 +127,11 @@ void TestCli::initTestCase()
         } else if (city.startsWith(u"错"_s)) {
             status = 503;
             page = PageServer::html(u"<p>服务不可用</p>"_s);
+        } else if (city.startsWith(u"验"_s)) {
+            // A robot check on the search site's verification host.
+            PageServer::reply(socket, 302, "text/html", {},
+                {{"Location", "http://wappass.baidu.invalid/static/captcha/tuxing.html?backurl=%2Fs"}});
+            return;
         } else if (city.startsWith(u"控"_s)) {
             // Text that would retitle a terminal and clear its screen.
             page = readingPage(city, 42).replace("首要污染物", "\x1b]0;hacked\x07\x1b[2J\x7f\xc2\x9b");
@@ -228,6 +240,39 @@ void TestCli::commandLines_data()
                                 << u"lumora: 城市名称不能为空\\n"_s + usage;
     QTest::newRow("trend without a city")
         << QStringList{u"--trend"_s} << 2 << QString() << u"lumora: --trend 要与城市名称一起用\\n"_s + usage;
+    // A city that begins with "-" is named whole, with where to write it; written there, it is
+    // looked up.
+    QTest::newRow("-北京")
+        << QStringList{u"--search-host"_s, u"{host}"_s, u"-北京"_s} << 2 << QString()
+        << exact(u"lumora: 未知选项 -北京；以“-”开头的城市名称请写在 -- 之后：lumora -- -北京\n"_s) + usage;
+    QTest::newRow("-- -北京") << QStringList{u"--search-host"_s, u"{host}"_s, u"--"_s, u"-北京"_s} << 0
+                              << u"-北京空气质量指数： %1 首要污染物：PM2.5\\n"_s.arg(indexOf(u"-北京"_s))
+                              << QString();
+    QTest::newRow("-x") << QStringList{u"-x"_s, u"北京"_s} << 2 << QString()
+                        << u"lumora: 未知选项 -x\\n"_s + usage;
+    // A port the engine would never load from is refused before anything starts.
+    QTest::newRow("restricted port")
+        << QStringList{u"--search-host"_s, u"127.0.0.1:6000"_s, u"北京"_s} << 2 << QString()
+        << exact(
+               u"lumora: --search-host 不能用端口 6000：它留给其他协议，浏览器引擎为安全起见拒绝访问，请换一个端口\n"_s) +
+            usage;
+    // An IPv6 host is named as it is written, its port apart: here a port on ::1 that nothing
+    // listens on.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHostIPv6));
+    const QString closed6 = u"[::1]:%1"_s.arg(probe.serverPort());
+    probe.close();
+    QTest::newRow("IPv6 host in a message")
+        << QStringList{u"--search-host"_s, closed6, u"北京"_s} << 1 << QString()
+        << exact(u"lumora: 北京: 搜索网站 %1 拒绝了连接。\n"_s.arg(closed6));
+    QTest::newRow("name over the cap")
+        << QStringList{u"北京"_s, u"北"_s.repeated(65)} << 2 << QString()
+        << exact(u"lumora: 城市名称“北北北北北北北北…”太长（65 个字），最多 64 个字\n"_s) + usage;
+    // No city and no display: one line that says so, and nothing from Qt.
+    QTest::newRow("no display, no city")
+        << QStringList{} << 1 << QString()
+        << exact(
+               u"lumora: 没有可以打开窗口的显示器（未设置 DISPLAY 或 WAYLAND_DISPLAY）；在终端查询城市请用 lumora 北京\n"_s);
 }
 
 void TestCli::commandLines()
@@ -323,6 +368,12 @@ void TestCli::secondSource_data()
     QTest::newRow("HTTP error, a reading from Open-Meteo")
         << u"错城"_s << A::Reading << u"reading"_s << u"open-meteo"_s
         << modelReading.arg(u"错城"_s, u"搜索网站返回错误 503"_s) << u"http-error"_s << QString();
+    QTest::newRow("robot check, a reading from Open-Meteo")
+        << u"验城"_s << A::Reading << u"reading"_s << u"open-meteo"_s
+        << modelReading.arg(u"验城"_s, u"搜索网站要求人机验证"_s) << u"blocked"_s << QString();
+    QTest::newRow("robot check, none from Open-Meteo")
+        << u"验城"_s << A::NoSuchPlace << u"blocked"_s << QString()
+        << u"搜索网站要求人机验证，没有给出验城的结果。"_s << QString() << u"Open-Meteo 没有找到“验城”。"_s;
     QTest::newRow("a reading on the page: Open-Meteo not asked")
         << u"成都"_s << A::Reading << u"reading"_s << u"search"_s << QString() << QString() << QString();
     const QString none = u"没有在搜索结果中找到无城的空气质量指数。"_s;

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void pictures_data();
     void pictures();
     void aboutShowsSiteHost();
+    void aboutCreditsTheSecondSource();
 };
 
 void TestLinks::updateCarriesProductAndVersion()
@@ -94,6 +95,22 @@ void TestLinks::aboutShowsSiteHost()
     QVERIFY(form->Image2->hasScaledContents());
     QCOMPARE(form->Image2->size(), QSize(265, 237));
     QCOMPARE(form->windowIcon().availableSizes().size(), 8);
+}
+
+void TestLinks::aboutCreditsTheSecondSource()
+{
+    // Opened in the user's own browser.
+    form->PageControl1->setCurrentWidget(form->TabSheet2);
+    QVERIFY(form->LabelOpenMeteo->text().contains(u"Open-Meteo.com"_s));
+    // The link's middle, on the first of the two centred lines.
+    QLabel *label = form->LabelOpenMeteo;
+    const QFontMetrics metrics = label->fontMetrics();
+    const QString before = u"第二数据来源："_s, link = u"Open-Meteo.com"_s;
+    const int left = (label->contentsRect().width() - metrics.horizontalAdvance(before + link)) / 2;
+    const QPoint middle(left + metrics.horizontalAdvance(before) + metrics.horizontalAdvance(link) / 2,
+        label->contentsRect().top() + metrics.height() / 2);
+    QTest::mouseClick(label, Qt::LeftButton, {}, middle);
+    QCOMPARE(opened, QList<QUrl>{QUrl(u"https://open-meteo.com/"_s)});
 }
 
 LUMORA_GUI_TEST_MAIN(TestLinks)

@@ -3,27 +3,37 @@
 
 #include "GuiTestHelpers.h"
 #include "LookupFixture.h"
+#include "MeteoServer.h"
 #include "PageServer.h"
 #include "ReadingTint.h"
 #include "ShellOpen.h"
+#include "StatusBar.h"
 #include "Unit1.h"
+
+#include <QAccessible>
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextBlock>
+#include <QToolButton>
+#include <QToolTip>
+#include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 // How each lookup ends, as the user is told: the real engine against a local server, each case
 // started while an earlier lookup's page, its reading on screen, is still loading.
+Q_DECLARE_METATYPE(MeteoServer::Answer)
+
 class TestOutcomes : public QObject, private LookupFixture
 {
     Q_OBJECT
@@ -37,7 +47,11 @@ private Q_SLOTS:
     void clearTakesTheOutcomeAway();
     void outcomeIsOnScreen();
     void searchHostHearsChinese();
+    void longSentenceIsShortenedInItsMiddle_data();
+    void longSentenceIsShortenedInItsMiddle();
     void linkWithoutBrowser();
+    void secondSourceAndTheWayOn_data();
+    void secondSourceAndTheWayOn();
 
 private:
     // A page with the city's reading on screen whose frame never ends: it loads until stopped.
@@ -45,6 +59,8 @@ private:
     // The status bar's messages so far, empty ones (cleared) left out.
     QStringList messages() const;
     bool busy() const { return form->Memo1->viewport()->testAttribute(Qt::WA_SetCursor); }
+    // The tooltip the status bar shows with the pointer resting on its sentence; empty for none.
+    QString statusToolTip() const;
 
     // Short enough for a quick suite, long enough for a page from this machine.
     static constexpr std::chrono::milliseconds TimeLimit = 4s;
@@ -105,6 +121,10 @@ void TestOutcomes::everyLookupEndsOnce_data()
     QTest::newRow("connection dropped after the reading")
         << u"dropped after the reading"_s << u"北京：63，2级 良。可以正常进行室外活动。"_s
         << u"北京空气质量指数：63 良"_s;
+    // A port Chromium never loads from (X11's), as a configured search host may carry.
+    QTest::newRow("restricted port") << u"restricted port"_s
+                                     << u"搜索网站 127.0.0.1:6000 的端口留给其他协议，浏览器引擎拒绝访问。"_s
+                                     << QString();
     QTest::newRow("name not resolved")
         << u"unknown host"_s << u"找不到搜索网站 %1（域名无法解析）。"_s << QString();
     QTest::newRow("never finishes, reading on screen")
@@ -145,6 +165,8 @@ void TestOutcomes::everyLookupEndsOnce()
             socket->flush();
             QTimer::singleShot(300, socket, [socket] { socket->abort(); });
         });
+    } else if (answer == u"restricted port"_s) {
+        host = u"127.0.0.1:6000"_s;
     } else if (answer == u"unknown host"_s) {
         host = u"nosuchhost.invalid"_s; // the test engine resolves no .invalid name
     } else if (answer == u"never finishes"_s) {
@@ -273,8 +295,71 @@ void TestOutcomes::searchHostHearsChinese()
     QVERIFY2(language.startsWith("zh-CN"), language.constData());
 }
 
+QString TestOutcomes::statusToolTip() const
+{
+    QToolTip::hideText();
+    const QPoint at(20, form->StatusBar1->height() / 2);
+    QHelpEvent help(QEvent::ToolTip, at, form->StatusBar1->mapToGlobal(at));
+    QCoreApplication::sendEvent(form->StatusBar1, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+void TestOutcomes::longSentenceIsShortenedInItsMiddle_data()
+{
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("outcome"); // the sentence after the city
+    QTest::addColumn<bool>("shortened");
+    const QString level3 = u"：120，3级 轻度。敏感人群减少体力消耗大的户外活动。"_s;
+    QTest::newRow("乌鲁木齐, 4级") << u"乌鲁木齐"_s << 185 << u"：185，4级 中度。对敏感人群影响较大。"_s
+                                   << false;
+    // The longest advice: what is left of the bar's 390 pixels is the city's.
+    QTest::newRow("乌鲁木齐, 3级") << u"乌鲁木齐"_s << 120 << level3 << true;
+    QTest::newRow("克孜勒苏柯尔克孜自治州") << u"克孜勒苏柯尔克孜自治州"_s << 120 << level3 << true;
+    QTest::newRow("the longest name taken") << u"长"_s.repeated(62) + u"城市"_s << 120 << level3 << true;
+}
+
+void TestOutcomes::longSentenceIsShortenedInItsMiddle()
+{
+    QFETCH(QString, city);
+    QFETCH(int, index);
+    QFETCH(QString, outcome);
+    QFETCH(bool, shortened);
+    answers.insert(city + u"空气质量指数"_s, [city, index](const PageServer::Request &, QTcpSocket *socket) {
+        PageServer::reply(socket, 200, "text/html; charset=utf-8", reading(city, u" %1 污染"_s.arg(index)));
+    });
+    lookup(city);
+    const QString sentence = city + outcome;
+    LUMORA_TRY_COMPARE(form->StatusBar1->currentMessage(), sentence, 20000);
+    // What is read, by tests and screen readers alike, is the whole sentence.
+    QCOMPARE(form->StatusBar1->accessibleName(), sentence);
+    const QString painted = form->StatusBar1->paintedSentence();
+    QVERIFY(form->StatusBar1->fontMetrics().horizontalAdvance(painted) < form->StatusBar1->width());
+    if (!shortened) {
+        QCOMPARE(painted, sentence);
+        QCOMPARE(statusToolTip(), QString());
+        return;
+    }
+    // The city loses its middle; how it ends, the reading and the advice, stays whole.
+    QVERIFY2(painted.endsWith(outcome), qPrintable(painted));
+    const QString shownCity = painted.chopped(outcome.size());
+    QVERIFY2(shownCity.size() >= 3 && shownCity.size() <= city.size(), qPrintable(painted));
+    const qsizetype ellipsis = shownCity.indexOf(u'…');
+    QVERIFY2(ellipsis > 0 && ellipsis < shownCity.size() - 1, qPrintable(painted));
+    QVERIFY(city.startsWith(shownCity.left(ellipsis)));
+    QVERIFY(city.endsWith(shownCity.mid(ellipsis + 1)));
+    QCOMPARE(statusToolTip(), sentence);
+}
+
 void TestOutcomes::linkWithoutBrowser()
 {
+    // The worst state to start from: a lookup's page, its reading on screen, still loading.
+    answers.insert(u"广州空气质量指数"_s, [this](const PageServer::Request &, QTcpSocket *socket) {
+        PageServer::reply(socket, 200, "text/html; charset=utf-8", stillLoadingReading(u"广州"_s, 80));
+    });
+    lookup(u"广州"_s);
+    QVERIFY(waitUntil([&] { return !held.isEmpty(); }, 20000));
+
     QList<QUrl> tried;
     setShellOpenHandler([&](const QUrl &url) {
         tried << url;
@@ -283,8 +368,140 @@ void TestOutcomes::linkWithoutBrowser()
     QTest::mouseClick(form->Button2, Qt::LeftButton);
     setShellOpenHandler({});
     QCOMPARE(tried.size(), 1);
-    QCOMPARE(form->StatusBar1->currentMessage(),
-        u"没有浏览器能打开这个地址，请手动打开：%1"_s.arg(tried[0].toString()));
+    const QString address = tried[0].toString();
+    const QString sentence = u"没有浏览器能打开这个地址，请手动打开：%1"_s.arg(address);
+    QCOMPARE(form->StatusBar1->currentMessage(), sentence);
+    QCOMPARE(form->StatusBar1->accessibleName(), sentence);
+
+    // Too long for the bar: the address loses its middle, its beginning and end are shown, and
+    // the whole sentence is the tooltip.
+    const QString painted = form->StatusBar1->paintedSentence();
+    const QString intro = u"没有浏览器能打开这个地址，请手动打开："_s;
+    QVERIFY2(
+        painted.startsWith(intro + u"http"_s) && painted.contains(u'…') && painted.endsWith(address.right(2)),
+        qPrintable(painted));
+    QCOMPARE(statusToolTip(), sentence);
+
+    // 复制地址 puts the whole address on the clipboard; it is a control of its own, reached with
+    // Tab and named for screen readers.
+    const QList<QToolButton *> actions = form->StatusBar1->actionButtons();
+    QCOMPARE(actions.size(), 1);
+    const QPointer<QToolButton> copy = actions[0];
+    QVERIFY(copy->isVisible());
+    QCOMPARE(copy->text(), u"复制地址"_s);
+    QCOMPARE(QAccessible::queryAccessibleInterface(copy)->text(QAccessible::Name), u"复制地址"_s);
+    QVERIFY(copy->focusPolicy() & Qt::TabFocus);
+    QVERIFY(copy->geometry().left() > form->StatusBar1->fontMetrics().horizontalAdvance(painted));
+    QGuiApplication::clipboard()->clear();
+    copy->setFocus();
+    QTest::keyClick(copy, Qt::Key_Space);
+    QCOMPARE(QGuiApplication::clipboard()->text(), address);
+
+    // The lookup's outcome takes the place of the sentence, and its action goes with it.
+    LUMORA_TRY_COMPARE(
+        form->StatusBar1->currentMessage(), u"广州：80，2级 良。可以正常进行室外活动。"_s, 20000);
+    QVERIFY(form->StatusBar1->actionButtons().isEmpty());
+    QTRY_VERIFY(copy.isNull());
+}
+
+void TestOutcomes::secondSourceAndTheWayOn_data()
+{
+    QTest::addColumn<QString>("page"); // how the search host answers: "robot check", "no reading", "503"
+    QTest::addColumn<MeteoServer::Answer>("meteo");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("line"); // empty: nothing is added
+    QTest::addColumn<QString>("detail"); // the tooltip's second line; empty: none
+    QTest::addColumn<bool>("wayOn"); // "在浏览器中打开" is offered
+
+    using A = MeteoServer::Answer;
+    const QString model =
+        u"北京空气质量指数：69 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s;
+    QTest::newRow("robot check, Open-Meteo reads")
+        << u"robot check"_s << A::Reading
+        << u"北京：69，2级 良。可以正常进行室外活动。（Open-Meteo 模型估算：搜索网站要求人机验证）"_s << model
+        << QString() << true;
+    QTest::newRow("robot check, Open-Meteo has none")
+        << u"robot check"_s << A::NoSuchPlace << u"搜索网站要求人机验证，没有给出北京的结果。"_s << QString()
+        << u"Open-Meteo 没有找到“北京”。"_s << true;
+    QTest::newRow("no reading, Open-Meteo reads")
+        << u"no reading"_s << A::Reading
+        << u"北京：69，2级 良。可以正常进行室外活动。（Open-Meteo 模型估算：搜索结果中没有读数）"_s << model
+        << QString() << true;
+    QTest::newRow("HTTP 503, Open-Meteo errs")
+        << u"503"_s << A::ErrorJson << u"搜索网站返回错误 503。"_s << QString()
+        << u"Open-Meteo 返回错误 400：Cannot initialize WeatherVariable。"_s << false;
+}
+
+void TestOutcomes::secondSourceAndTheWayOn()
+{
+    QFETCH(QString, page);
+    QFETCH(MeteoServer::Answer, meteo);
+    QFETCH(QString, status);
+    QFETCH(QString, line);
+    QFETCH(QString, detail);
+    QFETCH(bool, wayOn);
+
+    MeteoServer openMeteo;
+    openMeteo.set(u"北京"_s, meteo);
+    LookupSettings settings = form->WebBrowser1->settings();
+    settings.sources = LookupSettings::Sources::Auto;
+    settings.geocoding = QUrl(openMeteo.geocoding());
+    settings.airQuality = QUrl(openMeteo.airQuality());
+    form->setSettings(settings);
+    QList<QUrl> opened;
+    setShellOpenHandler([&opened](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    const auto restoreOpener = qScopeGuard([] { setShellOpenHandler({}); });
+
+    answers.insert(u"北京空气质量指数"_s, [page](const PageServer::Request &request, QTcpSocket *socket) {
+        if (page == u"robot check"_s) {
+            // The search site's own verification host, the lookup's address along as backurl.
+            const QByteArray back = QUrl::toPercentEncoding(u"/s?wd="_s + request.value(u"wd"_s));
+            PageServer::reply(socket, 302, "text/html", {},
+                {{"Location", "http://wappass.baidu.invalid/static/captcha/tuxing.html?backurl=" + back}});
+        } else {
+            PageServer::reply(socket, page == u"503"_s ? 503 : 200, "text/html; charset=utf-8",
+                PageServer::html(u"抱歉，没有找到相关结果"_s));
+        }
+    });
+    // The worst state to start from: an earlier lookup's page, its reading on screen, still loading.
+    answers.insert(u"广州空气质量指数"_s, [this](const PageServer::Request &, QTcpSocket *socket) {
+        PageServer::reply(socket, 200, "text/html; charset=utf-8", stillLoadingReading(u"广州"_s, 80));
+    });
+    lookup(u"广州"_s);
+    QVERIFY(waitUntil([&] { return !held.isEmpty(); }, 20000));
+
+    lookup(u"北京"_s);
+    LUMORA_TRY_COMPARE(messages().size(), 3, 20000);
+    QCOMPARE(messages(), (QStringList{u"正在查询广州…"_s, u"正在查询北京…"_s, status}));
+    QCOMPARE(form->StatusBar1->accessibleName(), status);
+    QCOMPARE(form->Memo1->toPlainText(), line);
+    // The second source's reason, when neither had a reading, is in the tooltip below the sentence;
+    // otherwise the tooltip is the sentence itself, if it had to be shortened.
+    const QString tip = form->StatusBar1->toolTipText();
+    if (detail.isEmpty())
+        QVERIFY2(tip.isEmpty() || tip == status, qPrintable(tip));
+    else
+        QCOMPARE(tip, status + u'\n' + detail);
+
+    // The way on opens the lookup's own search address in the user's browser, by keyboard too.
+    const QList<QToolButton *> buttons = form->StatusBar1->actionButtons();
+    QCOMPARE(buttons.size(), wayOn ? 1 : 0);
+    if (!wayOn)
+        return;
+    QToolButton *open = buttons.constFirst();
+    QCOMPARE(open->text(), u"在浏览器中打开"_s);
+    QCOMPARE(open->accessibleName().isEmpty() ? open->text() : open->accessibleName(), u"在浏览器中打开"_s);
+    QVERIFY(open->focusPolicy() & Qt::TabFocus);
+    open->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(open, Qt::Key_Space);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.constFirst().host(), QUrl(u"http://"_s + server->host()).host());
+    QCOMPARE(opened.constFirst().path(), u"/s"_s);
+    QCOMPARE(
+        QUrlQuery(opened.constFirst()).queryItemValue(u"wd"_s, QUrl::FullyDecoded), u"北京空气质量指数"_s);
 }
 
 LUMORA_GUI_TEST_MAIN(TestOutcomes)

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void levels_data();
     void levels();
     void levelsAreTheChartsOwn();
+    void cityWithPlaceholders();
 };
 
 void TestPassage::cut_data()
@@ -150,6 +151,15 @@ void TestPassage::levels()
     QCOMPARE(result.level != nullptr, index >= 0);
     if (!message.isEmpty())
         QCOMPARE(result.message, message);
+}
+
+void TestPassage::cityWithPlaceholders()
+{
+    // A city is typed by the user: "%2" in it is text, not a place for the index.
+    NavigationEnd end;
+    end.bodyText = u"空气质量指数：85 数据来源：站"_s;
+    QCOMPARE(
+        LookupResult::evaluate(u"%2%1城"_s, end).message, u"%2%1城：85，2级 良。可以正常进行室外活动。"_s);
 }
 
 void TestPassage::levelsAreTheChartsOwn()

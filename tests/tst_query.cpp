@@ -22,8 +22,8 @@ private Q_SLOTS:
     void cleanup();
     void sendsSearchForCity_data();
     void sendsSearchForCity();
-    void emptyCityIsRefused_data();
-    void emptyCityIsRefused();
+    void cityIsRefused_data();
+    void cityIsRefused();
     void enterBeforeAnyTyping();
     void enterAfterTyping_data();
     void enterAfterTyping();
@@ -66,6 +66,9 @@ void TestQuery::sendsSearchForCity_data()
     QTest::newRow("pasted with line breaks and tabs") << u"\t上海\n浦东 \r\n新区\n"_s << u"上海 浦东 新区"_s;
     QTest::newRow("runs of spaces inside") << u"New   \t York"_s << u"New York"_s;
     QTest::newRow("ideographic spaces") << u"\u3000广州\u3000\u3000天河"_s << u"广州 天河"_s;
+    // The longest name taken, with white space around that does not count.
+    const QString longest = u"克孜勒苏柯尔克孜自治州"_s.repeated(5) + u"阿图什市阿合奇县城"_s;
+    QTest::newRow("64 characters") << u"  "_s + longest + u"\n"_s << longest;
 }
 
 void TestQuery::sendsSearchForCity()
@@ -89,27 +92,36 @@ void TestQuery::sendsSearchForCity()
     QCOMPARE(form->ComboBox_Url->currentText(), typed);
 }
 
-void TestQuery::emptyCityIsRefused_data()
+void TestQuery::cityIsRefused_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::newRow("empty") << QString();
-    QTest::newRow("only spaces") << u"   "_s;
-    QTest::newRow("only line breaks and tabs") << u"\n\t \r\n"_s;
+    QTest::addColumn<QString>("message");
+    const QString empty = u"请输入城市名称."_s;
+    QTest::newRow("empty") << QString() << empty;
+    QTest::newRow("only spaces") << u"   "_s << empty;
+    QTest::newRow("only line breaks and tabs") << u"\n\t \r\n"_s << empty;
+    // No place name is that long: it would only make an address the search site refuses.
+    const QString tooLong = u"城市名称太长，最多 64 个字。"_s;
+    QTest::newRow("65 characters") << u"克"_s.repeated(65) << tooLong;
+    QTest::newRow("10,000 characters pasted") << u"北京 "_s.repeated(3333) << tooLong;
 }
 
-void TestQuery::emptyCityIsRefused()
+void TestQuery::cityIsRefused()
 {
     QFETCH(QString, typed);
+    QFETCH(QString, message);
     ModalBoxWatcher watcher;
     form->ComboBox_Url->setEditText(typed);
     markResults();
     QTest::mouseClick(form->Button3, Qt::LeftButton);
     QCOMPARE(watcher.boxes.size(), 1);
     QCOMPARE(watcher.boxes[0].caption, u"Ventaro"_s);
-    QCOMPARE(watcher.boxes[0].text, u"请输入城市名称."_s);
+    QCOMPARE(watcher.boxes[0].text, message);
     QCOMPARE(form->Memo1->toPlainText(), u"earlier"_s);
+    // The box keeps what was typed, to be mended.
     QCOMPARE(form->ComboBox_Url->currentText(), typed);
     QVERIFY(!form->WebBrowser1->isBusy());
+    QVERIFY(server->requestsFor(u"/s"_s).isEmpty());
 }
 
 void TestQuery::enterBeforeAnyTyping()

@@ -105,7 +105,7 @@ void TestWindow::everythingShownWhole_data()
                                          u"Memo1"_s};
     QTest::newRow("空气质量标准") << 1 << QStringList{u"Image1"_s};
     QTest::newRow("空气净化器") << 2 << QStringList{u"Image2"_s};
-    QTest::newRow("关于") << 3 << QStringList{u"Label1"_s};
+    QTest::newRow("关于") << 3 << QStringList{u"Label1"_s, u"LabelOpenMeteo"_s};
 }
 
 void TestWindow::everythingShownWhole()
@@ -141,6 +141,12 @@ void TestWindow::everythingShownWhole()
             text = button->text();
         else if (const auto *label = qobject_cast<const QLabel *>(w))
             text = label->text();
+        // A passage of rich text wraps: all its lines fit in its height.
+        if (const auto *label = qobject_cast<const QLabel *>(w);
+            label && label->textFormat() == Qt::RichText) {
+            QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(text));
+            continue;
+        }
         QVERIFY2(w->fontMetrics().horizontalAdvance(text) <= w->contentsRect().width(), qPrintable(text));
     }
     // All four tabs fit beside each other, each with its whole title.

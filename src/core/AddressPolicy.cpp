@@ -270,6 +270,22 @@ std::optional<QString> searchHostFrom(QStringView text)
     return text.toString();
 }
 
+std::optional<int> restrictedPort(QStringView searchHost)
+{
+    // Chromium's list (net/base/port_util.cc), as the engine Qt WebEngine 6.4 carries refuses
+    // them; sorted, for the binary search.
+    static constexpr std::array<int, 80> restricted{1, 7, 9, 11, 13, 15, 17, 19, 20, 21, 22, 23, 25, 37, 42,
+        43, 53, 69, 77, 79, 87, 95, 101, 102, 103, 104, 109, 110, 111, 113, 115, 117, 119, 123, 135, 137, 139,
+        143, 161, 179, 389, 427, 465, 512, 513, 514, 515, 526, 530, 531, 532, 540, 548, 554, 556, 563, 587,
+        601, 636, 989, 990, 993, 995, 1719, 1720, 1723, 2049, 3659, 4045, 5060, 5061, 6000, 6566, 6665, 6666,
+        6667, 6668, 6669, 6697, 10080};
+    static_assert(std::is_sorted(restricted.begin(), restricted.end()));
+    const int port = QUrl(u"http://"_s + searchHost.toString()).port(80);
+    if (!std::binary_search(restricted.begin(), restricted.end(), port))
+        return std::nullopt;
+    return port;
+}
+
 bool mainFrameMayShow(const QUrl &url, const QString &searchHost)
 {
     if (url.scheme() == u"about")

@@ -48,6 +48,12 @@ bool isOnSearchHost(const QUrl &url, const QString &searchHost);
 // text is not one.
 std::optional<QString> searchHostFrom(QStringView text);
 
+// The search host's port when the browser engine refuses to load anything from it: Chromium's
+// "restricted ports", other protocols' well-known ports (SMTP's 25, X11's 6000, IRC's 6667 …)
+// that a web page must not be able to talk to. A search host on one could never answer; the
+// engine ends such a load with its own error. None when the port may be used.
+std::optional<int> restrictedPort(QStringView searchHost);
+
 // Whether the hidden page's main frame may show the address: the search host's http and https
 // pages, and the empty page the browser parks on.
 bool mainFrameMayShow(const QUrl &url, const QString &searchHost);

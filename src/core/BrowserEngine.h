@@ -20,9 +20,19 @@
 //
 // The contract: every navigate() ends exactly once, with the NavigationEnd that says how, unless
 // stop() or a newer navigate() overtakes it first; an overtaken navigation ends never. Only the
-// navigation's own document (the address asked for or where the search host redirected it) can
-// end it as a Document. A navigation still under way when the time limit passes is stopped and
-// read as it stands if its own document is there, and otherwise ends as TimedOut.
+// navigation's own documents can end it as a Document: the address asked for, where the search
+// host redirected it, and where its page sent itself on the search host (a script, a refresh
+// tag), at most a few times over. It ends at the first such document with an air-quality reading,
+// or once the last one has settled. A navigation that the search site sends to a robot check ends
+// as Blocked. A navigation still under way when the time limit passes is stopped and ends as
+// TimedOut, with the text of its own document as it stands if that is there.
+//
+// Before the plugin loads: Qt WebEngine needs the global shared GL context to exist when its
+// library loads (the program provides one, without a GL driver), and a QApplication.
+// What create() changes for the whole process, on its first call: it adds the program's Chromium
+// flags to QTWEBENGINE_CHROMIUM_FLAGS, filters the engine's start-up log category, installs a
+// message handler that drops the engine's one notice about a missing graphics backend (and hands
+// every other message to the handler before it), and sets glibc's mmap threshold.
 class BrowserEngine
 {
 public:
@@ -30,8 +40,9 @@ public:
     {
         // The current navigation has ended. The handler may start the next one at once.
         std::function<void(const NavigationEnd &)> ended;
-        // A page asks for a window of its own; returning true refuses it.
-        std::function<bool()> newWindow;
+        // A page asks for a window of its own; returning true allows it. Without a handler every
+        // window is refused.
+        std::function<bool()> allowNewWindow;
     };
 
     virtual ~BrowserEngine() = default;
@@ -40,7 +51,8 @@ public:
     virtual void setSilent(bool silent) = 0;
     // The one host (host or host:port) the main frame may load pages from.
     virtual void setSearchHost(const QString &host) = 0;
-    // How long a navigation may take before it is stopped (LookupResult::TimeLimit by default).
+    // How long a navigation may take before it is stopped. Set it before the first navigate():
+    // the engine has no limit of its own, and a navigation under a limit of 0 ends at once.
     virtual void setTimeLimit(std::chrono::milliseconds limit) = 0;
     // Abandons any load in progress; the navigation under way ends never.
     virtual void stop() = 0;
@@ -58,5 +70,5 @@ public:
     virtual std::unique_ptr<BrowserEngine> create(QObject *owner, BrowserEngine::Events events) = 0;
 };
 
-#define BrowserEngineFactory_iid "com.example.lumora.BrowserEngineFactory/2"
+#define BrowserEngineFactory_iid "com.example.lumora.BrowserEngineFactory/3"
 Q_DECLARE_INTERFACE(BrowserEngineFactory, BrowserEngineFactory_iid)

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 std::optional<CityLookup> CityLookup::of(const QString &searchHost, QStringView typed)
 {
     const QString city = CityName::fromBoxText(typed);
-    if (city.isEmpty())
+    if (CityName::judge(city) != CityName::Verdict::Fits)
         return std::nullopt;
     return CityLookup{city, LinkAddresses::search(searchHost, city)};
 }
@@ -113,7 +113,7 @@ BrowserEngine *CityLookups::engineOf(Page &page)
             onSearchEnded(page, end);
     };
     // Nobody sees the page: a window of its own would only load more.
-    events.newWindow = [] { return true; };
+    events.allowNewWindow = [] { return false; };
     page.engine = m_makeEngine(std::move(events));
     if (!page.engine)
         return nullptr;
@@ -151,7 +151,7 @@ void CityLookups::startNext(Page &page)
 void CityLookups::onSearchEnded(Page &page, const NavigationEnd &end)
 {
     const CityLookup &lookup = m_lookups.at(page.lookup);
-    LookupResult result = LookupResult::evaluate(lookup.city, end, m_settings.searchTimeLimit);
+    LookupResult result = LookupResult::evaluate(lookup.city, end);
     result.searchAddress = lookup.address;
     if (result.outcome == LookupResult::Outcome::Reading || !m_settings.asksOpenMeteo()) {
         finishLookup(page, std::move(result));

@@ -25,7 +25,8 @@ struct CityLookup
     QString city;
     QUrl address;
 
-    // The lookup for a city as the user typed it; none when the name is only white space.
+    // The lookup for a city as the user typed it; none when the name is only white space or too
+    // long (CityName::judge).
     static std::optional<CityLookup> of(const QString &searchHost, QStringView typed);
 };
 

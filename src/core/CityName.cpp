@@ -10,4 +10,11 @@ QString fromBoxText(QStringView text)
     return text.toString().simplified();
 }
 
+Verdict judge(QStringView city)
+{
+    if (city.isEmpty())
+        return Verdict::Empty;
+    return city.size() > MaxLength ? Verdict::TooLong : Verdict::Fits;
+}
+
 } // namespace CityName

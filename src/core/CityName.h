@@ -8,9 +8,21 @@
 
 namespace CityName {
 
+// No real place name comes near this length (the longest Chinese ones have about 15
+// characters); a name beyond it would only make an address the search site refuses.
+constexpr qsizetype MaxLength = 64;
+
 // The city name a lookup searches for and names its line with: the box's text without white
 // space (spaces, tabs, line breaks) at either end, and every run of it inside made one space,
 // so that one reading is always one line. Empty when the text is only white space.
 QString fromBoxText(QStringView text);
+
+// Whether a cleaned name can be looked up.
+enum class Verdict {
+    Fits,
+    Empty,
+    TooLong, // longer than MaxLength (UTF-16 code units, as every length here)
+};
+Verdict judge(QStringView city);
 
 } // namespace CityName

@@ -25,12 +25,15 @@ constexpr int ConnectionTimedOut = -118;
 constexpr int NameResolutionFailed = -137;
 constexpr int FirstCertificateError = -299; // -200 to -299: certificate errors
 constexpr int LastCertificateError = -200;
+constexpr int UnsafePort = -312;
 constexpr int EmptyResponse = -324;
 } // namespace NetError
 
+// The host as the user writes it: an IPv6 address in brackets, so that its port stands apart.
 QString hostOf(const QUrl &address)
 {
-    return address.port() < 0 ? address.host() : u"%1:%2"_s.arg(address.host()).arg(address.port());
+    const QString host = address.host().contains(u':') ? u"[%1]"_s.arg(address.host()) : address.host();
+    return address.port() < 0 ? host : u"%1:%2"_s.arg(host).arg(address.port());
 }
 
 } // namespace
@@ -42,7 +45,9 @@ QString LookupResult::levelWords(const AirQualityLevel::Level &level)
 
 QString LookupResult::readingMessage(const QString &city, qint64 index, const AirQualityLevel::Level &level)
 {
-    return u"%1：%2，%3。%4。"_s.arg(city).arg(index).arg(levelWords(level)).arg(level.advice);
+    // One arg() call: a city typed with "%2" in it stays as typed.
+    return u"%1：%2，%3。%4。"_s.arg(
+        city, QString::number(index), levelWords(level), level.advice.toString());
 }
 
 QString LookupResult::loadingMessage(QStringView city)
@@ -63,6 +68,8 @@ QString LookupResult::outcomeWord(Outcome outcome)
         return u"unreachable"_s;
     case Outcome::TimedOut:
         return u"timeout"_s;
+    case Outcome::Blocked:
+        return u"blocked"_s;
     }
     return {};
 }
@@ -92,6 +99,9 @@ QString LookupResult::unreachableMessage(const NavigationEnd::Error &error, cons
     case NetError::AddressUnreachable:
     case NetError::ConnectionFailed:
         return u"无法连接搜索网站 %1，请检查网络。"_s.arg(host);
+    case NetError::UnsafePort:
+        // A port the command line refuses already; a configured host can still carry one.
+        return u"搜索网站 %1 的端口留给其他协议，浏览器引擎拒绝访问。"_s.arg(host);
     case 0:
         return u"搜索网站 %1 没有返回页面。"_s.arg(host);
     default:
@@ -112,6 +122,8 @@ QString LookupResult::searchReasonWords(const LookupResult &search)
         return u"无法打开搜索网站"_s;
     case Outcome::TimedOut:
         return u"搜索网站超时"_s;
+    case Outcome::Blocked:
+        return u"搜索网站要求人机验证"_s;
     }
     return {};
 }
@@ -132,13 +144,14 @@ LookupResult LookupResult::withSecondSource(const LookupResult &search, const Lo
     return result;
 }
 
-LookupResult LookupResult::evaluate(
-    const QString &city, const NavigationEnd &end, std::chrono::milliseconds timeLimit)
+LookupResult LookupResult::evaluate(const QString &city, const NavigationEnd &end)
 {
     LookupResult result;
     result.city = city;
-    const QString passage =
-        end.kind == NavigationEnd::Kind::Document ? AirQualityPassage::cut(end.bodyText) : QString();
+    // A document read as it stood at the time limit still gives its reading.
+    const bool document =
+        end.kind == NavigationEnd::Kind::Document || end.kind == NavigationEnd::Kind::TimedOut;
+    const QString passage = document ? AirQualityPassage::cut(end.bodyText) : QString();
     if (!passage.isEmpty()) {
         result.outcome = Outcome::Reading;
         result.line = ResultLines::normalizedBreaks(QString(city + passage));
@@ -154,9 +167,12 @@ LookupResult LookupResult::evaluate(
 
     const bool httpError = end.httpStatus >= 400 ||
         (end.error.domain == NavigationEnd::Error::Domain::HttpStatus && end.error.code >= 400);
-    if (end.kind == NavigationEnd::Kind::TimedOut || end.timedOut) {
+    if (end.kind == NavigationEnd::Kind::Blocked) {
+        result.outcome = Outcome::Blocked;
+        result.message = u"搜索网站要求人机验证，没有给出%1的结果。"_s.arg(city);
+    } else if (end.kind == NavigationEnd::Kind::TimedOut) {
         result.outcome = Outcome::TimedOut;
-        const auto seconds = (timeLimit.count() + 500) / 1000;
+        const auto seconds = (end.timeLimit.count() + 500) / 1000;
         result.message = u"查询超时（%1 秒）。"_s.arg(seconds);
     } else if (httpError) {
         result.outcome = Outcome::HttpError;

@@ -20,7 +20,7 @@
 // how the lookup ended. The window and the command line both take their results from here.
 struct LookupResult
 {
-    enum class Outcome { Reading, NoReading, HttpError, Unreachable, TimedOut };
+    enum class Outcome { Reading, NoReading, HttpError, Unreachable, TimedOut, Blocked };
 
     // Where a reading came from.
     enum class Source { SearchPage, OpenMeteo };
@@ -33,7 +33,6 @@ struct LookupResult
 
     // The scale every index is on: China's, as the monitoring stations and Lumora's sums give it.
     static constexpr QStringView Scale = u"HJ 633-2012";
-    static constexpr std::chrono::milliseconds TimeLimit = LookupSettings::SearchTimeLimit;
 
     Outcome outcome = Outcome::NoReading;
     QString city;
@@ -60,14 +59,14 @@ struct LookupResult
     // No reading from either source: why the second source gave none.
     QString secondSourceMessage;
 
-    // The result of a lookup for `city` that ended as `end`, after at most `timeLimit`.
-    static LookupResult evaluate(
-        const QString &city, const NavigationEnd &end, std::chrono::milliseconds timeLimit = TimeLimit);
+    // The result of a lookup for `city` that ended as `end`.
+    static LookupResult evaluate(const QString &city, const NavigationEnd &end);
     // What the status bar says of a reading with a number.
     static QString readingMessage(const QString &city, qint64 index, const AirQualityLevel::Level &level);
     // What the status bar says while the lookup loads.
     static QString loadingMessage(QStringView city);
-    // One word for the outcome, for scripts: reading, no-reading, http-error, unreachable, timeout.
+    // One word for the outcome, for scripts: reading, no-reading, http-error, unreachable, timeout,
+    // blocked.
     static QString outcomeWord(Outcome outcome);
     // The level in words ("2级 良"), for the reading's line.
     static QString levelWords(const AirQualityLevel::Level &level);

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
+
 // How one navigation of the hidden browser ended. Every navigation that is not overtaken by a
 // newer one ends exactly once, in one of these ways.
 struct NavigationEnd
@@ -16,9 +18,13 @@ struct NavigationEnd
         Document,
         // The engine gave up on the address without a document: `error` says why.
         Failed,
-        // The time limit passed before the navigation ended, and no document of its own was
-        // there to read.
+        // The time limit passed before the navigation ended. bodyText holds the text of its own
+        // document as it stood then, if the page showed one (it may never finish loading).
         TimedOut,
+        // The search site sent the navigation to a page that checks whether a person is asking
+        // (a robot check); `address` is that page's. The page was never loaded into the main frame
+        // if it is on another host.
+        Blocked,
     };
 
     // What the engine said when a load went wrong, in its own terms.
@@ -34,9 +40,9 @@ struct NavigationEnd
     QString bodyText;
     // The HTTP status the document came with; 0 when the engine did not say.
     int httpStatus = 0;
-    // Document only: the time limit passed while it was still loading, and it was read as it stood.
-    bool timedOut = false;
     // For Failed, and for a Document whose load then broke off: what went wrong, and where.
     Error error;
     QUrl address;
+    // The time limit the navigation ran under (what TimedOut means in seconds).
+    std::chrono::milliseconds timeLimit{0};
 };

@@ -25,14 +25,15 @@ class RequestGuard : public QWebEngineUrlRequestInterceptor
     Q_OBJECT
 
 public:
-    // The search host is the browser's, read at each request (on the thread the browser lives
-    // on), and outlives the guard.
-    explicit RequestGuard(const QString &searchHost)
-        : m_searchHost(searchHost)
+    explicit RequestGuard(QString searchHost)
+        : m_searchHost(std::move(searchHost))
     { }
+
+    // Requests are judged on the thread the browser lives on, so the host changes between them.
+    void setSearchHost(const QString &host) { m_searchHost = host; }
 
     void interceptRequest(QWebEngineUrlRequestInfo &info) override;
 
 private:
-    const QString &m_searchHost;
+    QString m_searchHost;
 };

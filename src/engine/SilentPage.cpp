@@ -13,9 +13,9 @@
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
 
-SilentPage::SilentPage(QWebEngineProfile *profile, const QString &searchHost, QObject *parent)
+SilentPage::SilentPage(QWebEngineProfile *profile, QString searchHost, QObject *parent)
     : QWebEnginePage(profile, parent)
-    , m_searchHost(searchHost)
+    , m_searchHost(std::move(searchHost))
 {
     QWebEngineSettings *s = settings();
     // window.open reaches createWindow(), where the new-window event refuses it.
@@ -47,6 +47,14 @@ SilentPage::SilentPage(QWebEngineProfile *profile, const QString &searchHost, QO
     s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
 
     refuseRequests();
+}
+
+void SilentPage::setSearchHost(const QString &host)
+{
+    m_searchHost = host;
+    const QList<SilentPage *> windows = findChildren<SilentPage *>(Qt::FindDirectChildrenOnly);
+    for (SilentPage *window : windows)
+        window->setSearchHost(host);
 }
 
 void SilentPage::refuseRequests()
@@ -83,10 +91,10 @@ bool SilentPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
         // The main frame shows the search host's pages (its redirects within the host included)
         // and the empty page, nothing else: a page that sends itself elsewhere stays where it
         // is, and a redirect elsewhere ends the load without a document.
-        if (!AddressPolicy::mainFrameMayShow(url, m_searchHost))
-            return false;
-        emit mainFrameNavigation(url, type);
-        return true;
+        const bool allowed = AddressPolicy::mainFrameMayShow(url, m_searchHost);
+        if (m_mainFrameHandler)
+            return m_mainFrameHandler(url, type, allowed) && allowed;
+        return allowed;
     }
     // Frames may only move between web pages. One sent to mailto: or another scheme the engine
     // hands to the desktop would otherwise leave the page. A frame's redirect is judged here
@@ -99,11 +107,11 @@ bool SilentPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
 
 QWebEnginePage *SilentPage::createWindow(WebWindowType)
 {
-    if (!m_newWindowHandler || m_newWindowHandler())
+    if (!m_allowNewWindow || !m_allowNewWindow())
         return nullptr;
     auto *window = new SilentPage(profile(), m_searchHost, this);
     window->setSilent(m_silent);
-    window->setNewWindowHandler(m_newWindowHandler);
+    window->setNewWindowHandler(m_allowNewWindow);
     connect(window, &QWebEnginePage::windowCloseRequested, window, &QObject::deleteLater);
     return window;
 }

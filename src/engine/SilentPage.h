@@ -20,20 +20,22 @@ class SilentPage : public QWebEnginePage
 
 public:
     // `searchHost` is the one host whose pages the main frame may show
-    // (AddressPolicy::mainFrameMayShow), for the windows this page opens too. It is the
-    // browser's, read at each request, and outlives the page.
-    SilentPage(QWebEngineProfile *profile, const QString &searchHost, QObject *parent = nullptr);
+    // (AddressPolicy::mainFrameMayShow), for the windows this page opens too.
+    SilentPage(QWebEngineProfile *profile, QString searchHost, QObject *parent = nullptr);
 
     void setSilent(bool silent) { m_silent = silent; }
+    // Another search host, for this page and the windows it has opened.
+    void setSearchHost(const QString &host);
 
-    // Asked whenever a page wants a window of its own; returning true cancels it. A window that
-    // is not cancelled gets a page of its own, as hidden as this one, that lives until the page
-    // closes it or this page goes.
-    void setNewWindowHandler(std::function<bool()> handler) { m_newWindowHandler = std::move(handler); }
+    // Asked whenever a page wants a window of its own; returning true allows it. A window that
+    // is allowed gets a page of its own, as hidden as this one, that lives until the page closes
+    // it or this page goes.
+    void setNewWindowHandler(std::function<bool()> allow) { m_allowNewWindow = std::move(allow); }
 
-Q_SIGNALS:
-    // A main-frame navigation that the page is about to follow (redirects included).
-    void mainFrameNavigation(const QUrl &url, QWebEnginePage::NavigationType type);
+    // Told of every main-frame navigation (redirects included) once the policy has judged it:
+    // `allowed` says whether the policy lets it go. Returning false refuses an allowed one too.
+    using MainFrameHandler = std::function<bool(const QUrl &url, NavigationType type, bool allowed)>;
+    void setMainFrameHandler(MainFrameHandler handler) { m_mainFrameHandler = std::move(handler); }
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -51,6 +53,7 @@ private:
     void refuseRequests();
 
     bool m_silent = false;
-    const QString &m_searchHost;
-    std::function<bool()> m_newWindowHandler;
+    QString m_searchHost;
+    std::function<bool()> m_allowNewWindow;
+    MainFrameHandler m_mainFrameHandler;
 };

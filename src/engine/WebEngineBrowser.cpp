@@ -3,7 +3,6 @@
 
 #include "WebEngineBrowser.h"
 
-#include "LookupResult.h"
 #include "RequestGuard.h"
 #include "SilentPage.h"
 
@@ -15,6 +14,7 @@
 #include <QWebEngineScript>
 
 using namespace Qt::StringLiterals;
+using Machine = NavigationMachine;
 
 Q_LOGGING_CATEGORY(lcBrowser, "lumora.browser", QtWarningMsg)
 
@@ -22,8 +22,8 @@ Q_LOGGING_CATEGORY(lcBrowser, "lumora.browser", QtWarningMsg)
 // mark nor redefine what is read.
 static const QString MarkSeen = u"document.lumoraSeen = true; 0"_s;
 
-// Reads the document and marks it in one step, unless it is marked already, not a web page (the
-// empty page a new page starts with) or, unless `asItStands`, still loading.
+// Reads the document and marks it in one step (see NavigationMachine::Read); a read document
+// also gives its title and the delay of a refresh tag, if it has one.
 static QString readUnseenDocument(bool webPage, bool asItStands)
 {
     return uR"((function () {
@@ -32,8 +32,9 @@ static QString readUnseenDocument(bool webPage, bool asItStands)
         if ((location.protocol === 'http:' || location.protocol === 'https:') !== %1) return ['other'];
         if (d.readyState !== 'complete' && !%2) return ['loading'];
         d.lumoraSeen = true;
-        var b = d.body;
-        return ['read', b && typeof b.innerText === 'string' ? b.innerText : ''];
+        var b = d.body, refresh = -1, m = d.querySelector('meta[http-equiv="refresh" i]');
+        if (m) { var s = parseFloat(m.content); if (s >= 0) refresh = Math.round(s * 1000); }
+        return ['read', b && typeof b.innerText === 'string' ? b.innerText : '', d.title, refresh];
     })())"_s.arg(webPage ? u"true"_s : u"false"_s, asItStands ? u"true"_s : u"false"_s);
 }
 
@@ -61,25 +62,31 @@ static NavigationEnd::Error::Domain domainOf(QWebEngineLoadingInfo::ErrorDomain 
     return D::Internal;
 }
 
-// Chromium's number for a load that was abandoned (stopped, or replaced by another load).
-static constexpr int AbortedLoad = -3;
+static Machine::LoadReport::Status statusOf(QWebEngineLoadingInfo::LoadStatus status)
+{
+    switch (status) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        return Machine::LoadReport::Status::Started;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        return Machine::LoadReport::Status::Succeeded;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        return Machine::LoadReport::Status::Stopped;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        return Machine::LoadReport::Status::Failed;
+    }
+    return Machine::LoadReport::Status::Failed;
+}
 
 WebEngineBrowser::WebEngineBrowser(QObject *owner, Events events)
     : QObject(owner)
     , m_events(std::move(events))
-    , m_timeLimit(LookupResult::TimeLimit)
 {
-    m_watch.setSingleShot(false);
-    connect(&m_watch, &QTimer::timeout, this, &WebEngineBrowser::onWatchTick);
-    m_timeLimitTimer.setSingleShot(true);
-    connect(&m_timeLimitTimer, &QTimer::timeout, this, &WebEngineBrowser::onTimeLimit);
-    m_loadDeferral.setSingleShot(true);
-    connect(&m_loadDeferral, &QTimer::timeout, this, &WebEngineBrowser::startDeferredLoad);
-    m_statusWait.setSingleShot(true);
-    connect(&m_statusWait, &QTimer::timeout, this, [this] {
-        if (m_state == State::WaitingForStatus)
-            finishWithDocument(m_readText);
-    });
+    for (std::size_t i = 0; i < m_timers.size(); ++i) {
+        m_timers[i].setSingleShot(true);
+        connect(&m_timers[i], &QTimer::timeout, this, [this, i] {
+            handle(Machine::TimerFired{Machine::Timer(i), m_page->isLoading()});
+        });
+    }
 
     // No storage name: an off-the-record profile, with cookies, cache and history in memory.
     // Its few remaining files go to a temporary folder that is removed on exit.
@@ -104,40 +111,43 @@ WebEngineBrowser::WebEngineBrowser(QObject *owner, Events events)
 
 WebEngineBrowser::~WebEngineBrowser()
 {
-    m_watch.stop();
-    ++m_navigation; // an answer still under way must not reach a half-destroyed object
-    m_page.reset();
+    for (QTimer &each : m_timers)
+        each.stop();
+    ++m_asked; // an answer or an action still under way must not reach a half-destroyed object
+    releasePage();
     m_profile.reset();
 }
 
 void WebEngineBrowser::createPage()
 {
     m_page = std::make_unique<SilentPage>(m_profile.get(), m_searchHost, this);
-    m_pageHasRenderer = false;
-    ++m_pageGeneration; // an answer from the old page is not about the new one
-    m_lastAnsweredLook = m_lastLook; // and the old page's looks are not under way any more
     m_page->setSilent(m_silent);
-    m_page->setNewWindowHandler([this] { return !m_events.newWindow || m_events.newWindow(); });
-    connect(m_page.get(), &SilentPage::mainFrameNavigation, this,
-        [this](const QUrl &url, QWebEnginePage::NavigationType type) {
-            if (m_state == State::Loading && type == QWebEnginePage::NavigationTypeRedirect)
-                m_chain.append(url);
-            noteEngineActivity();
-        });
-    connect(m_page.get(), &QWebEnginePage::loadingChanged, this, &WebEngineBrowser::onLoadingChanged);
-    // A new document shows up here even when the engine reports no load for it.
-    connect(m_page.get(), &QWebEnginePage::urlChanged, this, [this] {
-        noteEngineActivity();
-        if (m_state != State::Idle)
-            lookAtDocument(LookPrompt::EngineReport);
+    m_page->setNewWindowHandler([this] { return m_events.allowNewWindow && m_events.allowNewWindow(); });
+    SilentPage *page = m_page.get();
+    m_page->setMainFrameHandler([this](const QUrl &url, QWebEnginePage::NavigationType type, bool allowed) {
+        return onMainFrameNavigation(url, type, allowed);
     });
-    connect(m_page.get(), &QWebEnginePage::loadProgress, this, &WebEngineBrowser::noteEngineActivity);
+    connect(page, &QWebEnginePage::loadingChanged, this, &WebEngineBrowser::onLoadingChanged);
+    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) {
+        qCDebug(lcBrowser) << "url changed:" << url;
+        handle(Machine::UrlChanged{url});
+    });
+    connect(page, &QWebEnginePage::loadProgress, this, [this] { handle(Machine::Progress{}); });
+    connect(page, &QWebEnginePage::renderProcessTerminated, this,
+        [this, page](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+            qCDebug(lcBrowser) << "renderer gone:" << status << code;
+            // Only the current page's renderer counts; a replaced page's went with it.
+            if (page == m_page.get())
+                handle(Machine::RendererGone{});
+        });
 }
 
-void WebEngineBrowser::renewPage()
+void WebEngineBrowser::releasePage()
 {
+    // Whatever the page says as it goes is not about the browser's page any more.
+    disconnect(m_page.get(), nullptr, this, nullptr);
+    m_page->setMainFrameHandler({});
     m_page.reset();
-    createPage();
 }
 
 void WebEngineBrowser::setSilent(bool silent)
@@ -149,84 +159,27 @@ void WebEngineBrowser::setSilent(bool silent)
 void WebEngineBrowser::setSearchHost(const QString &host)
 {
     m_searchHost = host;
+    m_guard->setSearchHost(host);
+    m_page->setSearchHost(host);
+    m_machine.setSearchHost(host);
 }
 
 void WebEngineBrowser::setTimeLimit(std::chrono::milliseconds limit)
 {
-    m_timeLimit = limit;
+    m_machine.setTimeLimit(limit);
 }
 
 void WebEngineBrowser::stop()
 {
-    ++m_navigation;
-    m_state = State::Idle;
-    m_watch.stop();
-    m_timeLimitTimer.stop();
-    m_statusWait.stop();
-    m_loadDeferred = false;
-    m_loadDeferral.stop();
-    m_page->triggerAction(QWebEnginePage::Stop);
+    ++m_asked;
+    handle(Machine::Stop{});
 }
 
 void WebEngineBrowser::navigate(const QUrl &address)
 {
-    const quint64 navigation = ++m_navigation;
-    // A renderer keeps much of the memory a very large page took until it goes. After such a
-    // page the next navigation gets a new page, and with it a new renderer.
-    if (m_lastTextSize > LargeTextUnits) {
-        qCDebug(lcBrowser) << "a new page after" << m_lastTextSize << "code units of text";
-        renewPage();
-    }
-    m_lastTextSize = 0;
-    m_state = State::Loading;
-    m_address = address;
-    m_chain = {address};
-    m_endReported = false;
-    m_httpStatus = 0;
-    m_error = {};
-    m_errorAddress.clear();
-    m_failedEnd = false;
-    m_readText.clear();
-    m_pageAnswered = false;
-    m_askedPage = m_pageHasRenderer;
-    m_statusWait.stop();
-    m_sinceNavigate.start();
-    m_sinceActivity.start();
+    ++m_asked;
     qCDebug(lcBrowser) << "navigate" << address;
-
-    // Whatever the page shows now is not this navigation's. The mark is asked for before the
-    // load, so it reaches the renderer long before the new document can. Its answer also tells
-    // whether the renderer still answers at all.
-    if (m_askedPage) {
-        QPointer<WebEngineBrowser> self(this);
-        m_page->runJavaScript(
-            MarkSeen, QWebEngineScript::ApplicationWorld, [self, navigation](const QVariant &) {
-                if (self && navigation == self->m_navigation)
-                    self->m_pageAnswered = true;
-            });
-    }
-    m_watch.start(WatchFastMs);
-    m_timeLimitTimer.start(m_timeLimit);
-    // The engine folds a load that starts while another is still ending into that one's
-    // reports: the new load's status or error would never be told. So a load still under way
-    // is let end first; the engine reports that at once when asked to stop.
-    if (m_page->isLoading()) {
-        m_page->triggerAction(QWebEnginePage::Stop);
-        m_loadDeferred = true;
-        m_loadDeferral.start(LoadDeferralMs);
-        return;
-    }
-    m_page->load(address);
-}
-
-void WebEngineBrowser::startDeferredLoad()
-{
-    if (!m_loadDeferred)
-        return;
-    m_loadDeferred = false;
-    m_loadDeferral.stop();
-    m_sinceActivity.start();
-    m_page->load(m_address);
+    handle(Machine::Navigate{address, m_page->isLoading()});
 }
 
 QUrl WebEngineBrowser::location() const
@@ -234,213 +187,109 @@ QUrl WebEngineBrowser::location() const
     return m_page->url();
 }
 
-void WebEngineBrowser::noteEngineActivity()
-{
-    m_sinceActivity.start();
-}
-
 void WebEngineBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
-    noteEngineActivity();
-    m_pageHasRenderer = true;
     qCDebug(lcBrowser) << info.status() << info.url() << info.errorDomain() << info.errorCode() << "while"
-                       << int(m_state);
-    const bool loading = m_state == State::Loading || m_state == State::WaitingForStatus;
-    if (!loading || info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
-        return;
-    if (m_loadDeferred) {
-        // The end of the load before this navigation's: now its own can start. Not from
-        // within the engine's report, though.
-        QTimer::singleShot(0, this, &WebEngineBrowser::startDeferredLoad);
-        return;
-    }
-    // An end elsewhere is an abandoned load's: it says nothing about this navigation.
-    if (m_chain.contains(info.url())) {
-        m_endReported = true;
-        if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
-            m_httpStatus = info.errorCode();
-        } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus &&
-            info.errorCode() != AbortedLoad) {
-            // No complete document will come for it now.
-            m_failedEnd = true;
-            m_error = {domainOf(info.errorDomain()), info.errorCode()};
-            m_errorAddress = info.url();
-        }
-    }
-    if (m_state == State::WaitingForStatus) {
-        if (m_endReported)
-            finishWithDocument(m_readText);
-        return;
-    }
-    lookAtDocument(LookPrompt::EngineReport);
+                       << int(m_machine.state());
+    handle(Machine::LoadReport{
+        statusOf(info.status()), info.url(), {domainOf(info.errorDomain()), info.errorCode()}});
 }
 
-void WebEngineBrowser::lookAtDocument(LookPrompt prompt)
+bool WebEngineBrowser::onMainFrameNavigation(const QUrl &url, int type, bool allowed)
 {
-    if (m_state != State::Loading || m_loadDeferred)
-        return;
-    // A report of the engine is looked into at once: an answer under way may have been given
-    // before what was reported, and waiting for it would cost a round trip. Reading and marking
-    // is one step in the renderer, so of two looks at one document only one reads it. The
-    // watch only looks when nothing is asked, so that a busy renderer is not asked more.
-    if (prompt == LookPrompt::WatchTick && lookUnderWay())
-        return;
-    const quint64 navigation = m_navigation;
-    const quint64 generation = m_pageGeneration;
-    const quint64 look = ++m_lastLook;
-    const bool asItStands = m_failedEnd;
-    QPointer<WebEngineBrowser> self(this);
-    m_page->runJavaScript(readUnseenDocument(m_address.scheme() != u"about", asItStands),
-        QWebEngineScript::ApplicationWorld,
-        [self, navigation, generation, look, asItStands](const QVariant &result) {
-            if (!self || generation != self->m_pageGeneration)
-                return;
-            self->m_lastAnsweredLook = look;
-            self->onDocument(navigation, result, asItStands);
+    const bool ours = type == QWebEnginePage::NavigationTypeTyped;
+    const QList<Machine::Action> actions = m_machine.handle(Machine::NavigationRequest{url, ours, !allowed});
+    qCDebug(lcBrowser) << "main frame to" << url << "type" << type << (allowed ? "allowed" : "refused")
+                       << "while" << int(m_machine.state());
+    // The engine is asking from within its navigation: the answer and the timers are given now,
+    // what touches the page a moment later, unless a newer navigation has come by then.
+    bool refused = false;
+    QList<Machine::Action> later;
+    for (const Machine::Action &action : actions) {
+        if (std::holds_alternative<Machine::Refuse>(action))
+            refused = true;
+        else if (std::holds_alternative<Machine::Arm>(action) ||
+            std::holds_alternative<Machine::Cancel>(action))
+            perform(action);
+        else
+            later.append(action);
+    }
+    if (!later.isEmpty())
+        QTimer::singleShot(0, this, [this, later, asked = m_asked] {
+            if (asked == m_asked)
+                perform(later);
         });
+    return !refused;
 }
 
-void WebEngineBrowser::onDocument(quint64 navigation, const QVariant &result, bool askedAsItStands)
+void WebEngineBrowser::handle(const Machine::Event &event)
 {
-    if (navigation != m_navigation)
-        return;
-    const QVariantList answer = result.toList();
-    const QString kind = answer.value(0).toString();
-    // A look asked before the time limit that has read the document has marked it: the read at
-    // the limit will find it seen, so this is the document's text.
-    if (m_state == State::Expiring && kind == u"read") {
-        finishWithDocument(answer.value(1).toString(), true);
-        return;
-    }
-    if (m_state != State::Loading)
-        return;
-    m_pageAnswered = true;
-    if (kind == u"read") {
-        onDocumentRead(answer.value(1).toString());
-        return;
-    }
-    // Only a look asked once the load had failed can tell that no document came.
-    if (askedAsItStands) {
-        qCDebug(lcBrowser) << "ended without a document:" << m_address;
-        finishWithoutDocument(NavigationEnd::Kind::Failed);
+    perform(m_machine.handle(event));
+}
+
+void WebEngineBrowser::perform(const QList<Machine::Action> &actions)
+{
+    for (const Machine::Action &action : actions)
+        perform(action);
+}
+
+void WebEngineBrowser::perform(const Machine::Action &action)
+{
+    if (const auto *arm = std::get_if<Machine::Arm>(&action)) {
+        timer(arm->timer).start(arm->after);
+    } else if (const auto *cancel = std::get_if<Machine::Cancel>(&action)) {
+        timer(cancel->timer).stop();
+    } else if (const auto *load = std::get_if<Machine::Load>(&action)) {
+        m_page->load(load->address);
+    } else if (std::holds_alternative<Machine::StopPage>(action)) {
+        m_page->triggerAction(QWebEnginePage::Stop);
+    } else if (const auto *mark = std::get_if<Machine::MarkSeen>(&action)) {
+        QPointer<WebEngineBrowser> self(this);
+        m_page->runJavaScript(
+            MarkSeen, QWebEngineScript::ApplicationWorld, [self, ticket = mark->ticket](const QVariant &) {
+                if (self)
+                    self->handle(Machine::MarkAnswer{ticket});
+            });
+    } else if (const auto *readAction = std::get_if<Machine::Read>(&action)) {
+        read(*readAction);
+    } else if (std::holds_alternative<Machine::RenewPage>(action)) {
+        qCDebug(lcBrowser) << "a new page";
+        releasePage();
+        createPage();
+    } else if (const auto *end = std::get_if<Machine::End>(&action)) {
+        qCDebug(lcBrowser) << "ended:" << Machine::describe(action).left(200);
+        // The handler may start the next navigation at once; nothing of this one is used after it.
+        if (m_events.ended)
+            m_events.ended(end->end);
     }
 }
 
-void WebEngineBrowser::onDocumentRead(const QString &text)
+void WebEngineBrowser::read(const Machine::Read &read)
 {
-    // The load report carries the document's HTTP status; when the document was complete
-    // before the report came, the report is waited for a moment.
-    if (m_endReported || m_failedEnd) {
-        finishWithDocument(text);
-        return;
-    }
-    m_state = State::WaitingForStatus;
-    m_readText = text;
-    m_statusWait.start(StatusWaitMs);
-}
-
-void WebEngineBrowser::onTimeLimit()
-{
-    if (m_state == State::WaitingForStatus) {
-        finishWithDocument(m_readText);
-        return;
-    }
-    if (m_state != State::Loading)
-        return;
-    qCDebug(lcBrowser) << "time limit reached:" << m_address;
-    m_state = State::Expiring;
-    m_watch.stop();
-    m_page->triggerAction(QWebEnginePage::Stop);
-    // The navigation's own document, if the page shows it, is read as it stands: a page whose
-    // reading is on screen while a picture or a tracker never finishes still gives it.
-    const quint64 navigation = m_navigation;
     QPointer<WebEngineBrowser> self(this);
-    m_page->runJavaScript(readUnseenDocument(m_address.scheme() != u"about", true),
-        QWebEngineScript::ApplicationWorld, [self, navigation](const QVariant &result) {
-            if (!self || navigation != self->m_navigation || self->m_state != State::Expiring)
+    SilentPage *page = m_page.get();
+    m_page->runJavaScript(readUnseenDocument(read.webPage, read.asItStands),
+        QWebEngineScript::ApplicationWorld, [self, page, read](const QVariant &result) {
+            // An answer from a page that has been replaced is not about the current one.
+            if (!self || page != self->m_page.get())
                 return;
             const QVariantList answer = result.toList();
-            if (answer.value(0).toString() == u"read")
-                self->finishWithDocument(answer.value(1).toString(), true);
-            else
-                self->finishWithoutDocument(NavigationEnd::Kind::TimedOut);
+            const QString kind = answer.value(0).toString();
+            Machine::DocumentAnswer event;
+            event.ticket = read.ticket;
+            event.asItStands = read.asItStands;
+            if (kind == u"read") {
+                event.kind = Machine::DocumentAnswer::Kind::Read;
+                event.text = answer.value(1).toString();
+                event.title = answer.value(2).toString();
+                event.refreshMs = answer.value(3).toInt();
+                event.address = page->url();
+            } else if (kind == u"seen") {
+                event.kind = Machine::DocumentAnswer::Kind::Seen;
+            } else if (kind == u"loading") {
+                event.kind = Machine::DocumentAnswer::Kind::Loading;
+            }
+            qCDebug(lcBrowser) << "document:" << Machine::describe(event);
+            self->handle(event);
         });
-    // A renderer that does not answer has no document to give.
-    QTimer::singleShot(ExpiryReadMs, this, [self, navigation] {
-        if (self && navigation == self->m_navigation && self->m_state == State::Expiring)
-            self->finishWithoutDocument(NavigationEnd::Kind::TimedOut);
-    });
-}
-
-void WebEngineBrowser::finishWithDocument(const QString &text, bool timedOut)
-{
-    NavigationEnd end;
-    end.kind = NavigationEnd::Kind::Document;
-    end.bodyText = text;
-    end.httpStatus = m_httpStatus;
-    end.timedOut = timedOut;
-    end.error = m_error;
-    end.address = m_page->url();
-    m_lastTextSize = text.size();
-    finish(std::move(end));
-}
-
-void WebEngineBrowser::finishWithoutDocument(NavigationEnd::Kind kind)
-{
-    NavigationEnd end;
-    end.kind = kind;
-    end.httpStatus = m_httpStatus;
-    end.error = m_error;
-    end.address = m_errorAddress.isEmpty() ? m_chain.constLast() : m_errorAddress;
-    finish(std::move(end));
-}
-
-void WebEngineBrowser::finish(NavigationEnd end)
-{
-    m_state = State::Ended;
-    m_watch.stop();
-    m_timeLimitTimer.stop();
-    m_statusWait.stop();
-    m_readText.clear();
-    qCDebug(lcBrowser) << "ended:" << int(end.kind) << end.bodyText.size() << "code units of text, status"
-                       << end.httpStatus << "error" << end.error.code;
-    // The handler may start the next navigation at once; nothing of this one is used after it.
-    if (m_events.ended)
-        m_events.ended(end);
-}
-
-void WebEngineBrowser::onWatchTick()
-{
-    if (m_state != State::Loading) {
-        m_watch.stop();
-        return;
-    }
-    if (m_askedPage && !m_pageAnswered && m_sinceNavigate.elapsed() >= HungPageMs) {
-        replaceHungPage();
-        return;
-    }
-    if (m_sinceNavigate.elapsed() >= FastWatchPeriodMs && m_watch.interval() != WatchSlowMs)
-        m_watch.setInterval(WatchSlowMs);
-    // The engine has gone quiet without reporting an end for this navigation: that counts as
-    // its report.
-    if (!m_failedEnd && !m_page->isLoading() && m_sinceActivity.elapsed() >= QuietEndMs) {
-        m_failedEnd = true;
-        lookAtDocument(LookPrompt::EngineReport);
-        return;
-    }
-    lookAtDocument(LookPrompt::WatchTick);
-}
-
-void WebEngineBrowser::replaceHungPage()
-{
-    // A page whose script never gives the renderer back would hold every later load with it:
-    // the navigation starts over in a new page, and the hung renderer goes away with the old one.
-    qCDebug(lcBrowser) << "the page does not answer; loading" << m_address << "in a new one";
-    renewPage();
-    m_askedPage = false;
-    // The new page has no load of its own to let end first.
-    m_loadDeferred = false;
-    m_loadDeferral.stop();
-    m_sinceActivity.start();
-    m_page->load(m_address);
 }

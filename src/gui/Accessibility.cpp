@@ -4,7 +4,6 @@
 #include "Accessibility.h"
 
 #include "ImageBox.h"
-#include "Unit1.h"
 
 #include <QAccessibleWidget>
 #include <QPointer>
@@ -13,6 +12,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The dynamic property that marks the main window.
+constexpr char MainWindowMark[] = "lumoraMainWindow";
 
 // Marked so (the hidden browser's frame), or a control hidden for good that nobody can see or
 // reach (the version field the title and the update link are made from).
@@ -230,8 +232,8 @@ private:
 
 QAccessibleInterface *lumoraAccessible(const QString &, QObject *object)
 {
-    if (auto *form = qobject_cast<TForm1 *>(object))
-        return new AccessibleWindow(form);
+    if (object && object->isWidgetType() && object->property(MainWindowMark).toBool())
+        return new AccessibleWindow(static_cast<QWidget *>(object));
     if (auto *box = qobject_cast<ImageBox *>(object))
         return new AccessibleImageBox(box);
     if (auto *bar = qobject_cast<QTabBar *>(object))
@@ -240,6 +242,11 @@ QAccessibleInterface *lumoraAccessible(const QString &, QObject *object)
 }
 
 } // namespace
+
+void markAsMainWindow(QWidget *window)
+{
+    window->setProperty(MainWindowMark, true);
+}
 
 void installAccessibility()
 {

@@ -3,6 +3,8 @@
 
 #pragma once
 
+class QWidget;
+
 // What screen readers are told about Lumora's own widgets, beyond what Qt says of its own:
 // - the window is a frame named by its title; a child widget with the dynamic property
 //   "accessibilityHidden" set (the hidden browser's frame), or one hidden for good (the version
@@ -11,3 +13,6 @@
 // - an ImageBox that takes the focus is a link that can be pressed, any other one a picture.
 // Installed once, before the first window is made.
 void installAccessibility();
+
+// Marks `window` as the program's main window, which the first rule above applies to.
+void markAsMainWindow(QWidget *window);

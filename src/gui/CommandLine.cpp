@@ -23,6 +23,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -280,6 +282,44 @@ int lookUp(const Request &request, int &argc, char **argv)
     return status;
 }
 
+// The argument an unknown option came from, whole: in "-北京" the parser sees the options "-北"
+// and "-京", but the user wrote one word, most likely a city. An argument that is the value of
+// one of `valueOptions` ("--search-host" …) is no option.
+QString argumentWith(
+    const QString &unknownName, const QStringList &arguments, const QStringList &valueOptions)
+{
+    const bool shortName = unknownName.size() == 1;
+    bool value = false; // the argument is the value of the option before it
+    for (const QString &argument : arguments) {
+        if (argument == u"--"_s)
+            break;
+        if (value) {
+            value = false;
+            continue;
+        }
+        value = valueOptions.contains(argument);
+        const bool single = argument.startsWith(u'-') && !argument.startsWith(u"--"_s);
+        if (shortName ? single && argument.contains(unknownName)
+                      : argument == u"--"_s + unknownName || argument.startsWith(u"--%1="_s.arg(unknownName)))
+            return argument;
+    }
+    return (shortName ? u"-"_s : u"--"_s) + unknownName;
+}
+
+// The first few characters of a name, without cutting a character in two.
+QString startOf(const QString &city)
+{
+    qsizetype length = qMin<qsizetype>(8, city.size());
+    if (length < city.size() && city.at(length - 1).isHighSurrogate())
+        --length;
+    return city.left(length);
+}
+
+bool hasNonAsciiLetter(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x7f && c.isLetter(); });
+}
+
 } // namespace
 
 LookupSettings Request::settings() const
@@ -327,8 +367,16 @@ Request parse(const QStringList &arguments)
     // QCommandLineParser wants a program name first.
     if (!parser.parse(QStringList{u"lumora"_s} + arguments)) {
         if (!parser.unknownOptionNames().isEmpty()) {
-            const QString name = parser.unknownOptionNames().constFirst();
-            return usageError(u"未知选项 %1%2"_s.arg(name.size() == 1 ? u"-"_s : u"--"_s, name));
+            QStringList valueOptions;
+            for (const QCommandLineOption &option : {searchHost, source, geocoding, airQuality})
+                valueOptions.append(u"--"_s + option.names().constFirst());
+            const QString argument =
+                argumentWith(parser.unknownOptionNames().constFirst(), arguments, valueOptions);
+            // A name in Chinese (or another script) is no option: a city that begins with "-".
+            if (hasNonAsciiLetter(argument))
+                return usageError(
+                    u"未知选项 %1；以“-”开头的城市名称请写在 -- 之后：lumora -- %1"_s.arg(argument));
+            return usageError(u"未知选项 %1"_s.arg(argument));
         }
         // The other errors name the option in quotes: a value missing, or one it does not take.
         static const QRegularExpression quoted(u"'([^']*)'"_s);
@@ -350,6 +398,9 @@ Request parse(const QStringList &arguments)
         request.searchHost = AddressPolicy::searchHostFrom(value);
         if (!request.searchHost)
             return usageError(u"--search-host 的值“%1”不是主机名或“主机名:端口”"_s.arg(value));
+        if (const std::optional<int> port = AddressPolicy::restrictedPort(*request.searchHost))
+            return usageError(u"--search-host 不能用端口 %1：它留给其他协议，浏览器引擎为安全起见拒绝访问，"
+                              u"请换一个端口"_s.arg(*port));
     }
     if (parser.isSet(source)) {
         request.sources = LookupSettings::sourcesFrom(parser.value(source));
@@ -372,8 +423,17 @@ Request parse(const QStringList &arguments)
     request.trend = parser.isSet(trend);
     for (const QString &typed : parser.positionalArguments()) {
         const QString city = CityName::fromBoxText(typed);
-        if (city.isEmpty())
+        switch (CityName::judge(city)) {
+        case CityName::Verdict::Empty:
             return usageError(u"城市名称不能为空"_s);
+        case CityName::Verdict::TooLong:
+            // The name's beginning says which one; the whole of it could fill the terminal.
+            return usageError(u"城市名称“%1…”太长（%2 个字），最多 %3 个字"_s.arg(startOf(city))
+                                  .arg(city.size())
+                                  .arg(CityName::MaxLength));
+        case CityName::Verdict::Fits:
+            break;
+        }
         request.cities.append(city);
     }
     if (request.json && request.cities.isEmpty())
@@ -387,11 +447,12 @@ Request parse(const QStringList &arguments)
 QString helpText()
 {
     return uR"(用法：lumora [选项]
-      lumora [--json] [--trend] [--search-host 主机[:端口]] 城市 [城市…]
+      lumora [--json] [--trend] [--search-host 主机[:端口]] [--] 城市 [城市…]
 
-不带城市名称时打开查询窗口。带城市名称时，在命令行查询每个城市当前的
+不带城市名称时打开查询窗口（需要显示器）。带城市名称时，在命令行查询每个城市当前的
 PM2.5 空气质量指数：不显示窗口，也不需要显示器，可在脚本、面板和定时任务中使用。
-每个城市输出一行，按给出的顺序；最多同时打开 4 个页面。
+每个城市输出一行，按给出的顺序；最多同时打开 4 个页面。城市名称最多 %2 个字；
+以“-”开头的城市名称写在 -- 之后，例如 lumora -- -北京。
 
 选项：
   -h, --help                   显示本帮助后退出
@@ -399,18 +460,21 @@ PM2.5 空气质量指数：不显示窗口，也不需要显示器，可在脚�
       --json                   每个城市输出一行 JSON（JSON Lines），没有读数的城市也有一行
       --trend                  再向 Open-Meteo 查询过去和未来 24 小时的空气趋势，
                                每个城市在读数后输出一行色块图、时间刻度和说明
-      --search-host 主机[:端口]  本次运行使用的搜索网站（默认 %1），窗口也使用它
+      --search-host 主机[:端口]  本次运行使用的搜索网站（默认 %1），窗口也使用它；
+                               IPv6 地址写在方括号里，如 [::1]:8765；浏览器引擎拒绝的
+                               受限端口（如 25、6000、6667）不能用
 
 退出状态：
   0    每个城市都查到了读数
-  1    有城市没有读数，或无法加载浏览器引擎
+  1    有城市没有读数，或无法加载浏览器引擎；不带城市名称而没有显示器
   2    用法错误
   130  被 Ctrl+C 中断
 
 示例：
   lumora 北京 上海
   lumora --json 成都 | jq -r .aqi
-  lumora --trend 北京)"_s.arg(QString::fromUtf16(LumoraConfig::SearchHost));
+  lumora --trend 北京)"_s.arg(QString::fromUtf16(LumoraConfig::SearchHost))
+        .arg(CityName::MaxLength);
 }
 
 QString versionText()
@@ -420,7 +484,14 @@ QString versionText()
 
 QString usageHint()
 {
-    return u"用法：lumora [--json] [--trend] [--search-host 主机[:端口]] [城市…]；详见 lumora --help"_s;
+    return u"用法：lumora [--json] [--trend] [--search-host 主机[:端口]] [--] [城市…]；详见 lumora --help"_s;
+}
+
+int refuseWindowWithoutDisplay()
+{
+    printError(
+        u"没有可以打开窗口的显示器（未设置 DISPLAY 或 WAYLAND_DISPLAY）；在终端查询城市请用 lumora 北京"_s);
+    return NoDisplay;
 }
 
 int run(const Request &request, int &argc, char **argv)

@@ -16,7 +16,7 @@
 //
 //   lumora [-h|--help] [-v|--version]
 //   lumora [--json] [--trend] [--search-host HOST[:PORT]] [--source auto|search|open-meteo]
-//          [--open-meteo-geocoding URL] [--open-meteo-air-quality URL] 城市 [城市…]
+//          [--open-meteo-geocoding URL] [--open-meteo-air-quality URL] [--] 城市 [城市…]
 //
 // The options are read before Qt is started, so --help, --version and a usage error need no
 // display and load no platform plugin.
@@ -47,6 +47,7 @@ struct Request
 enum ExitStatus : int {
     EveryCityRead = 0,
     SomeCityUnread = 1, // or the engine could not be loaded
+    NoDisplay = 1, // no city, and no display to open the window on
     UsageError = 2,
     // A termination signal gives 128 + its number (Ctrl+C: 130).
     SignalBase = 128,
@@ -60,6 +61,10 @@ QString helpText();
 QString versionText();
 // The hint printed after a usage error.
 QString usageHint();
+
+// Says that the window has no display to open on, and how to look a city up without it;
+// returns the exit status.
+int refuseWindowWithoutDisplay();
 
 // Handles every request but Window: prints what it asks for and returns the exit status.
 // A lookup run starts its own application object from argc and argv.

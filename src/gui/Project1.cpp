@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "CommandLine.h"
+#include "DisplayCheck.h"
 #include "FontConfigPreload.h"
 #include "Startup.h"
 #include "Unit1.h"
@@ -13,6 +14,9 @@ int main(int argc, char *argv[])
     const CommandLine::Request request = CommandLine::parse(CommandLine::arguments(argc, argv));
     if (request.action != CommandLine::Request::Action::Window)
         return CommandLine::run(request, argc, argv);
+    // The window needs a display; without one the user is told how to look a city up instead.
+    if (!DisplayCheck::windowCanOpen())
+        return CommandLine::refuseWindowWithoutDisplay();
 
     FontConfigPreload fonts;
     Application app(argc, argv);

@@ -3,7 +3,9 @@
 
 #include "Unit1.h"
 
+#include "Accessibility.h"
 #include "Application.h"
+#include "CityName.h"
 #include "LightStyle.h"
 #include "LinkAddresses.h"
 #include "LumoraConfig.h"
@@ -13,6 +15,8 @@
 #include "ShellOpen.h"
 #include "TrendWindow.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -30,6 +34,8 @@ QString ProductTitle;
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent)
 {
+    // Before anything can ask what the window is to screen readers: the answer is kept.
+    markAsMainWindow(this);
     setupUi(this);
     m_aboutLabelWidth = Label1->width();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -61,6 +67,8 @@ TForm1::TForm1(QWidget *parent)
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(Button3); });
     connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(Button4); });
     connect(Image2, &ImageBox::clicked, this, [this] { Image2Click(Image2); });
+    connect(
+        LabelOpenMeteo, &QLabel::linkActivated, this, [this](const QString &link) { openLink(QUrl(link)); });
     connect(WebBrowser1, &WebBrowser::StatusTextChange, this, &TForm1::WebBrowser1StatusTextChange);
     connect(WebBrowser1, &WebBrowser::NewWindow2, this, &TForm1::WebBrowser1NewWindow2);
     // Keys reach the editable city box itself; mouse clicks land on its line edit.
@@ -86,6 +94,9 @@ void TForm1::FormCreate(QObject *)
 {
     ProductCode = u"pm2.5"_s;
     ProductTitle = u"Lumora"_s;
+    // The version field is the window's own record of the version: the caption and the update
+    // address read it from there. It is filled from the project's version, its one owner.
+    Edit_SoftVer->setText(QString::fromUtf16(LumoraConfig::Version));
     setWindowTitle(ProductTitle + Edit_SoftVer->text());
     WebBrowser1->setSilent(true);
 }
@@ -167,9 +178,12 @@ void TForm1::Image2Click(QObject *)
 
 void TForm1::openLink(const QUrl &address)
 {
-    // Without a browser to take it, the user gets the address to open by hand.
-    if (!ShellOpen(address))
-        showStatus(u"没有浏览器能打开这个地址，请手动打开：%1"_s.arg(address.toString()));
+    // Without a browser to take it, the user gets the address to open by hand, and to copy.
+    if (ShellOpen(address))
+        return;
+    const QString text = address.toString();
+    showStatus(u"没有浏览器能打开这个地址，请手动打开：%1"_s.arg(text), {text},
+        {{u"复制地址"_s, [text] { QGuiApplication::clipboard()->setText(text); }}});
 }
 
 void TForm1::Button3Click(QObject *)
@@ -178,7 +192,11 @@ void TForm1::Button3Click(QObject *)
     // user typed.
     const std::optional<CityLookup> lookup = CityLookup::of(searchHost(), ComboBox_Url->currentText());
     if (!lookup) {
-        QMessageBox box(QMessageBox::NoIcon, applicationTitle(), u"请输入城市名称."_s, QMessageBox::Ok, this);
+        const bool tooLong =
+            CityName::judge(CityName::fromBoxText(ComboBox_Url->currentText())) == CityName::Verdict::TooLong;
+        const QString text =
+            tooLong ? u"城市名称太长，最多 %1 个字。"_s.arg(CityName::MaxLength) : u"请输入城市名称."_s;
+        QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, this);
         box.exec();
         return;
     }
@@ -186,13 +204,14 @@ void TForm1::Button3Click(QObject *)
     WebBrowser1->Stop();
     startLookup(*lookup);
     if (!WebBrowser1->lookUp(*lookup))
-        endLookup({}); // the browser could not start it, and has said why
+        endLookup(QString()); // the browser could not start it, and has said why
 }
 
 void TForm1::startLookup(const CityLookup &lookup)
 {
     // The results area shows that a lookup is loading; the window stays usable meanwhile.
     m_lookupState = LookupState::Loading;
+    m_lookupNames = {lookup.city, lookup.address.host()};
     Memo1->viewport()->setCursor(Qt::BusyCursor);
     showStatus(LookupResult::loadingMessage(lookup.city));
 }
@@ -204,16 +223,37 @@ void TForm1::endLookup(const QString &outcome)
     showStatus(outcome);
 }
 
+void TForm1::endLookup(const LookupResult &result)
+{
+    m_lookupState = LookupState::Idle;
+    Memo1->viewport()->unsetCursor();
+    QList<StatusBar::Action> actions;
+    // The search page asked for a robot check or had no reading: in the user's own browser they
+    // can pass the check or look for themselves.
+    const LookupResult::Outcome pageOutcome = result.searchOutcome.value_or(result.outcome);
+    const bool pageGaveNone =
+        pageOutcome == LookupResult::Outcome::Blocked || pageOutcome == LookupResult::Outcome::NoReading;
+    if (pageGaveNone && result.searchAddress.isValid()) {
+        const QUrl address = result.searchAddress;
+        actions.append({u"在浏览器中打开"_s, [this, address] { openLink(address); }});
+    }
+    showStatus(result.message, m_lookupNames, actions, result.secondSourceMessage);
+}
+
 void TForm1::showStatus(const QString &text)
+{
+    // A lookup's sentence names its city or the search host; a long one is shortened there.
+    showStatus(text, m_lookupNames);
+}
+
+void TForm1::showStatus(const QString &text, const QStringList &shortenable,
+    const QList<StatusBar::Action> &actions, const QString &detail)
 {
     // A status bar repaints a new message at once, sending the window to the screen in the middle
     // of starting or ending a lookup; held for the call, the message is painted with the rest of
     // the window's changes as soon as the event loop runs.
     StatusBar1->setUpdatesEnabled(false);
-    if (text.isEmpty())
-        StatusBar1->clearMessage();
-    else
-        StatusBar1->showMessage(text);
+    StatusBar1->showSentence(text, shortenable, actions, detail);
     StatusBar1->setUpdatesEnabled(true);
     // Screen readers read the outcome as the status bar's name; setting it tells them it changed.
     StatusBar1->setAccessibleName(text.isEmpty() ? u"状态栏"_s : text);
@@ -277,9 +317,8 @@ void TForm1::updateReadingMarks()
             if (block == last)
                 break;
         }
-        levels.append(u"%1：%2，%3"_s.arg(mark.result.city)
-                          .arg(*mark.result.index)
-                          .arg(LookupResult::levelWords(*mark.result.level)));
+        levels.append(u"%1：%2，%3"_s.arg(mark.result.city, QString::number(*mark.result.index),
+            LookupResult::levelWords(*mark.result.level)));
     }
     // The tint is drawn behind the text, not part of it: the text, what is copied and the
     // duplicate check see the reading as it is.
@@ -373,7 +412,7 @@ void TForm1::WebBrowser1StatusTextChange(QObject *, const QString &Text)
     if (!result)
         return;
     if (m_lookupState == LookupState::Loading)
-        endLookup(result->message);
+        endLookup(*result);
     // The line names the city the reading was searched for, whatever the box shows by now.
     if (result->line.isEmpty())
         return;

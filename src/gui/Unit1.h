@@ -7,6 +7,7 @@
 
 #include "CityLookups.h"
 #include "LookupResult.h"
+#include "StatusBar.h"
 
 #include <QHash>
 #include <QList>
@@ -19,11 +20,14 @@
 extern QString ProductCode;
 extern QString ProductTitle;
 
-// The program's one window: the city lookup, the index-level picture, the advertisement and the
-// About tab, with the hidden browser the lookup runs in.
 class QMenu;
 class TrendWindow;
 
+// The program's one window: the city lookup, the index-level picture, the advertisement and the
+// About tab, with the hidden browser the lookup runs in. Its controls keep their designer names:
+// Button1 退出, Button2 软件更新, Button3 查询, Button4 清空, ComboBox_Url the city box, Memo1
+// the results area, StatusBar1 the status bar, Edit_SoftVer the hidden version field, GroupBox1
+// the off-screen holder of WebBrowser1 (docs/architecture.md has them all).
 class TForm1 : public QWidget, public Ui::TForm1
 {
     Q_OBJECT
@@ -78,7 +82,12 @@ private:
     QStringList memoLines() const;
     void startLookup(const CityLookup &lookup);
     void endLookup(const QString &outcome);
+    // Ends the lookup with its result: its sentence, and the actions that go with it.
+    void endLookup(const LookupResult &result);
     void showStatus(const QString &text);
+    // `detail` says more than the sentence has room for, in its tooltip.
+    void showStatus(const QString &text, const QStringList &shortenable,
+        const QList<StatusBar::Action> &actions = {}, const QString &detail = {});
     void clearResults();
     void appendReading(const LookupResult &result);
     void updateReadingMarks();
@@ -89,6 +98,8 @@ private:
 
     QString m_siteHost;
     LookupState m_lookupState = LookupState::Idle;
+    // The last lookup's city and search host: where its sentences may be shortened.
+    QStringList m_lookupNames;
     QList<ReadingMark> m_readingMarks;
     QString m_resultsDescription;
     bool m_engineStarted = false;

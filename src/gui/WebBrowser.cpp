@@ -34,10 +34,10 @@ std::unique_ptr<BrowserEngine> WebBrowser::makeEngine(BrowserEngine::Events even
             lookupEnded(end);
         }
     };
-    mine.newWindow = [this] {
+    mine.allowNewWindow = [this] {
         bool cancel = false;
         emit NewWindow2(this, &cancel);
-        return cancel;
+        return !cancel;
     };
     std::unique_ptr<BrowserEngine> engine = factory->create(this, std::move(mine));
     engine->setSilent(m_silent);

@@ -1,0 +1,621 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
+#include "NavigationMachine.h"
+
+#include "AirQualityPassage.h"
+#include "RobotCheck.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Chromium's number for a load that was abandoned (stopped, or replaced by another load).
+constexpr int AbortedLoad = -3;
+// Chromium's number for a load redirected too often; it gives up only after 20.
+constexpr int TooManyRedirects = -310;
+
+template <class... Ts> struct Overloaded : Ts...
+{
+    using Ts::operator()...;
+};
+template <class... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
+
+quint32 bit(NavigationMachine::Timer timer)
+{
+    return 1u << int(timer);
+}
+
+} // namespace
+
+QList<NavigationMachine::Action> NavigationMachine::handle(const Event &event)
+{
+    m_actions.clear();
+    std::visit(Overloaded{
+                   [this](const Navigate &e) { onNavigate(e); },
+                   [this](const Stop &) { onStop(); },
+                   [this](const LoadReport &e) { onLoadReport(e); },
+                   [this](const Progress &) { noteActivity(); },
+                   [this](const UrlChanged &) { onUrlChanged(); },
+                   [this](const NavigationRequest &e) { onNavigationRequest(e); },
+                   [this](const MarkAnswer &e) { onMarkAnswer(e); },
+                   [this](const DocumentAnswer &e) { onDocumentAnswer(e); },
+                   [this](const TimerFired &e) { onTimer(e); },
+                   [this](const RendererGone &) { onRendererGone(); },
+               },
+        event);
+    return std::exchange(m_actions, {});
+}
+
+bool NavigationMachine::active() const
+{
+    return m_state != State::Idle && m_state != State::Ended;
+}
+
+void NavigationMachine::arm(Timer timer, std::chrono::milliseconds after)
+{
+    m_armed |= bit(timer);
+    m_actions.append(Arm{timer, after});
+}
+
+void NavigationMachine::cancel(Timer timer)
+{
+    if (!(m_armed & bit(timer)))
+        return;
+    m_armed &= ~bit(timer);
+    m_actions.append(Cancel{timer});
+}
+
+void NavigationMachine::cancelAll()
+{
+    for (Timer timer : {Timer::Watch, Timer::WatchSlowdown, Timer::HungPage, Timer::Quiet,
+             Timer::LoadDeferral, Timer::StatusWait, Timer::Settle, Timer::TimeLimit, Timer::ExpiryRead})
+        cancel(timer);
+}
+
+void NavigationMachine::onNavigate(const Navigate &event)
+{
+    cancelAll();
+    m_navigationFirstTicket = m_lastTicket + 1;
+    bool pageLoading = event.pageLoading;
+    // A renderer keeps much of the memory a very large page took until it goes. After such a
+    // page the next navigation gets a new page, and with it a new renderer.
+    if (m_page == PageCondition::Heavy) {
+        m_actions.append(RenewPage{});
+        m_page = PageCondition::Fresh;
+        m_pageFirstTicket = m_navigationFirstTicket;
+        m_lastAnsweredLook = m_lastLook;
+        pageLoading = false;
+    }
+    m_address = event.address;
+    m_chain = {event.address};
+    m_hops = 0;
+    m_reports = {};
+    m_read.reset();
+    m_pace = WatchPace::Fast;
+    m_attempt = Attempt::First;
+    m_answer = PageAnswer::NotAsked;
+    // Whatever the page shows now is not this navigation's. The mark is asked for before the
+    // load, so it reaches the renderer long before the new document can. Its answer also tells
+    // whether the renderer still answers at all.
+    if (m_page == PageCondition::Used) {
+        m_actions.append(MarkSeen{nextTicket()});
+        m_answer = PageAnswer::Awaited;
+        arm(Timer::HungPage, HungPageAfter);
+    }
+    arm(Timer::Watch, WatchFast);
+    arm(Timer::WatchSlowdown, FastWatchPeriod);
+    arm(Timer::TimeLimit, m_timeLimit);
+    arm(Timer::Quiet, QuietEnd);
+    // The engine folds a load that starts while another is still ending into that one's reports:
+    // the new load's status or error would never be told. So a load still under way is let end
+    // first; the engine reports that at once when asked to stop.
+    if (pageLoading) {
+        m_state = State::Deferring;
+        m_actions.append(StopPage{});
+        arm(Timer::LoadDeferral, LoadDeferralFor);
+        return;
+    }
+    m_state = State::Loading;
+    m_actions.append(Load{m_address});
+}
+
+void NavigationMachine::onStop()
+{
+    cancelAll();
+    m_navigationFirstTicket = m_lastTicket + 1;
+    m_state = State::Idle;
+    m_actions.append(StopPage{});
+}
+
+void NavigationMachine::noteActivity()
+{
+    if (loading() || m_state == State::Deferring)
+        arm(Timer::Quiet, QuietEnd);
+}
+
+void NavigationMachine::onLoadReport(const LoadReport &report)
+{
+    noteActivity();
+    if (m_page == PageCondition::Fresh)
+        m_page = PageCondition::Used;
+    if (!active() || m_state == State::Expiring || report.status == LoadReport::Status::Started)
+        return;
+    if (m_state == State::Deferring) {
+        // The end of the load before this navigation's: now its own can start. Not from within
+        // the engine's report, though.
+        arm(Timer::LoadDeferral, std::chrono::milliseconds(0));
+        return;
+    }
+    // The end of the load the page sent itself to: its document is there, or will not come.
+    if (m_state == State::Following && report.url == m_chain.constLast())
+        m_state = State::Loading;
+    // An end elsewhere is an abandoned load's: it says nothing about this navigation.
+    if (m_chain.contains(report.url)) {
+        m_reports.ended = true;
+        if (report.error.domain == NavigationEnd::Error::Domain::HttpStatus) {
+            m_reports.httpStatus = report.error.code;
+        } else if (report.status == LoadReport::Status::Failed && report.error.code != AbortedLoad) {
+            // No complete document will come for it now.
+            m_reports.error = report.error;
+            m_reports.errorAddress = report.url;
+            if (loading())
+                m_state = State::Broken;
+        }
+        if (m_state == State::Settling && m_read) {
+            // The report of the document read, come after it.
+            if (m_reports.httpStatus)
+                m_read->httpStatus = m_reports.httpStatus;
+            if (m_reports.error.domain != NavigationEnd::Error::Domain::None)
+                m_read->error = m_reports.error;
+        }
+    }
+    if (m_state == State::AwaitingStatus) {
+        if (m_reports.ended) {
+            m_read->httpStatus = m_reports.httpStatus;
+            m_read->error = m_reports.error;
+            finishWithDocument(*m_read);
+        }
+        return;
+    }
+    lookAtDocument(LookPrompt::EngineReport);
+}
+
+void NavigationMachine::onUrlChanged()
+{
+    // A new document shows up here even when the engine reports no load for it.
+    noteActivity();
+    lookAtDocument(LookPrompt::EngineReport);
+}
+
+void NavigationMachine::onNavigationRequest(const NavigationRequest &request)
+{
+    noteActivity();
+    if (request.ours)
+        return;
+    // A verification page is the site's answer to this navigation: the lookup is blocked. The
+    // page goes there only if it is on the search host, and is never read for a reading.
+    const bool underWay = loading() || m_state == State::Broken || m_state == State::Settling;
+    if (underWay && RobotCheck::isVerificationPage(request.url, {}, m_searchHost)) {
+        if (!request.refused)
+            m_actions.append(Refuse{});
+        m_actions.append(StopPage{});
+        finishBlocked(request.url);
+        return;
+    }
+    if (request.refused)
+        return;
+    if (!underWay) {
+        // A page whose navigation has ended, or not begun, goes nowhere by itself: the old
+        // page must not move on while the next navigation waits for it, nor load on and on
+        // once its document has been read.
+        if (m_state != State::AwaitingStatus)
+            m_actions.append(Refuse{});
+        return;
+    }
+    if (m_hops >= MaxHops) {
+        // A page that keeps sending itself on: the last document it showed is the navigation's.
+        m_actions.append(Refuse{});
+        if (m_read) {
+            finishWithDocument(*m_read);
+        } else {
+            m_actions.append(StopPage{});
+            m_reports.error = {NavigationEnd::Error::Domain::Internal, TooManyRedirects};
+            m_reports.errorAddress = request.url;
+            finishWithoutDocument();
+        }
+        return;
+    }
+    followHop(request.url);
+}
+
+void NavigationMachine::followHop(const QUrl &url)
+{
+    // The document the page shows is not the last: the one it goes to is looked for as the
+    // first was, however long it takes within the time limit.
+    ++m_hops;
+    m_chain.append(url);
+    m_reports = {};
+    if (m_state == State::Settling) {
+        cancel(Timer::Settle);
+        arm(Timer::Watch, m_pace == WatchPace::Fast ? WatchFast : WatchSlow);
+    }
+    m_state = State::Following;
+    arm(Timer::Quiet, QuietEnd);
+}
+
+void NavigationMachine::onMarkAnswer(const MarkAnswer &answer)
+{
+    if (answer.ticket < m_pageFirstTicket || answer.ticket < m_navigationFirstTicket)
+        return;
+    if (m_answer == PageAnswer::Awaited) {
+        m_answer = PageAnswer::Answered;
+        cancel(Timer::HungPage);
+    }
+}
+
+void NavigationMachine::lookAtDocument(LookPrompt prompt)
+{
+    // A settling page is looked at when the engine reports something: a document may have come
+    // that the page sent itself to without asking first.
+    if (!loading() && m_state != State::Broken &&
+        !(m_state == State::Settling && prompt == LookPrompt::EngineReport))
+        return;
+    // A report of the engine is looked into at once: an answer under way may have been given
+    // before what was reported, and waiting for it would cost a round trip. Reading and marking
+    // is one step in the renderer, so of two looks at one document only one reads it. The watch
+    // only looks when nothing is asked, so that a busy renderer is not asked more.
+    if (prompt == LookPrompt::WatchTick && lookUnderWay())
+        return;
+    m_lastLook = nextTicket();
+    m_actions.append(Read{m_lastLook, m_state == State::Broken, webPage()});
+}
+
+void NavigationMachine::onDocumentAnswer(const DocumentAnswer &answer)
+{
+    if (answer.ticket < m_pageFirstTicket)
+        return;
+    m_lastAnsweredLook = qMax(m_lastAnsweredLook, answer.ticket);
+    if (answer.ticket < m_navigationFirstTicket)
+        return;
+    const bool read = answer.kind == DocumentAnswer::Kind::Read;
+    if (m_state == State::Expiring) {
+        // A look asked before the time limit that has read the document has marked it: the read
+        // at the limit will find it seen, so this is the document's text.
+        if (read)
+            finishTimedOut(answer.text);
+        else if (answer.ticket == m_expiryTicket)
+            finishTimedOut(m_read ? m_read->text : QString());
+        return;
+    }
+    if (m_state == State::Settling && read) {
+        onDocumentRead(Document{answer.text, m_reports.httpStatus, m_reports.error, answer.address},
+            answer.title, answer.refreshMs);
+        return;
+    }
+    if (!loading() && m_state != State::Broken)
+        return;
+    if (m_answer == PageAnswer::Awaited) {
+        m_answer = PageAnswer::Answered;
+        cancel(Timer::HungPage);
+    }
+    if (read) {
+        onDocumentRead(Document{answer.text, m_reports.httpStatus, m_reports.error, answer.address},
+            answer.title, answer.refreshMs);
+        return;
+    }
+    // Only a look asked once the load had failed can tell that no document came.
+    if (answer.asItStands) {
+        if (m_read && m_reports.error.domain == NavigationEnd::Error::Domain::None)
+            finishWithDocument(*m_read); // the page stayed on the document it had read
+        else
+            finishWithoutDocument();
+    }
+}
+
+void NavigationMachine::onDocumentRead(Document document, QStringView title, int refreshMs)
+{
+    const bool reading = !AirQualityPassage::cut(document.text).isEmpty();
+    if (!reading && RobotCheck::isVerificationPage(document.address, title, m_searchHost)) {
+        finishBlocked(document.address);
+        return;
+    }
+    cancel(Timer::Watch);
+    cancel(Timer::Quiet);
+    cancel(Timer::HungPage);
+    // A document with a reading ends the navigation, and so does the empty page, which goes
+    // nowhere by itself. The load report carries the document's HTTP status; when the document
+    // was complete before the report came, the report is waited for a moment. A load that broke
+    // off has said all it will.
+    const bool last = reading || !webPage();
+    if ((m_reports.ended && last) || m_state == State::Broken) {
+        finishWithDocument(document);
+        return;
+    }
+    m_read = std::move(document);
+    if (last) {
+        cancel(Timer::Settle);
+        m_state = State::AwaitingStatus;
+        arm(Timer::StatusWait, StatusWaitFor);
+        return;
+    }
+    // The page has already asked to go on: what it goes to is still to come.
+    if (m_state == State::Following) {
+        arm(Timer::Watch, m_pace == WatchPace::Fast ? WatchFast : WatchSlow);
+        arm(Timer::Quiet, QuietEnd);
+        return;
+    }
+    // No reading: the page may still move on by itself. A refresh tag says when it will.
+    m_state = State::Settling;
+    auto settle = SettleFor;
+    if (refreshMs >= 0)
+        settle = std::max(settle, std::chrono::milliseconds(refreshMs) + SettleFor);
+    arm(Timer::Settle, settle);
+}
+
+void NavigationMachine::onTimer(const TimerFired &fired)
+{
+    m_armed &= ~bit(fired.timer);
+    switch (fired.timer) {
+    case Timer::Watch:
+        if (!loading() && m_state != State::Broken)
+            return;
+        arm(Timer::Watch, m_pace == WatchPace::Fast ? WatchFast : WatchSlow);
+        lookAtDocument(LookPrompt::WatchTick);
+        return;
+    case Timer::WatchSlowdown:
+        m_pace = WatchPace::Slow;
+        return;
+    case Timer::HungPage:
+        if (m_answer == PageAnswer::Awaited &&
+            (loading() || m_state == State::Broken || m_state == State::Deferring))
+            startOver();
+        return;
+    case Timer::Quiet:
+        // The engine has gone quiet without reporting an end for this navigation: that counts as
+        // its report.
+        if (loading() && !fired.pageLoading) {
+            m_state = State::Broken;
+            lookAtDocument(LookPrompt::EngineReport);
+        }
+        return;
+    case Timer::LoadDeferral:
+        if (m_state != State::Deferring)
+            return;
+        m_state = State::Loading;
+        arm(Timer::Quiet, QuietEnd);
+        m_actions.append(Load{m_address});
+        return;
+    case Timer::StatusWait:
+        if (m_state == State::AwaitingStatus)
+            finishWithDocument(*m_read);
+        return;
+    case Timer::Settle:
+        if (m_state == State::Settling)
+            finishWithDocument(*m_read);
+        return;
+    case Timer::TimeLimit:
+        if (m_state == State::AwaitingStatus || m_state == State::Settling)
+            finishWithDocument(*m_read);
+        else if (loading() || m_state == State::Broken || m_state == State::Deferring)
+            expire();
+        return;
+    case Timer::ExpiryRead:
+        // A renderer that does not answer has no document to give.
+        if (m_state == State::Expiring)
+            finishTimedOut(m_read ? m_read->text : QString());
+        return;
+    }
+}
+
+void NavigationMachine::expire()
+{
+    m_state = State::Expiring;
+    cancelAll();
+    m_actions.append(StopPage{});
+    // The navigation's own document, if the page shows it, is read as it stands: a page whose
+    // reading is on screen while a picture or a tracker never finishes still gives it.
+    m_expiryTicket = nextTicket();
+    m_actions.append(Read{m_expiryTicket, true, webPage()});
+    arm(Timer::ExpiryRead, ExpiryReadFor);
+}
+
+void NavigationMachine::startOver()
+{
+    // A page whose script never gives the renderer back would hold every later load with it, and
+    // a renderer that went took the document with it: the navigation starts over in a new page.
+    m_actions.append(RenewPage{});
+    m_page = PageCondition::Fresh;
+    m_pageFirstTicket = m_lastTicket + 1;
+    m_lastAnsweredLook = m_lastLook;
+    m_answer = PageAnswer::NotAsked;
+    cancel(Timer::HungPage);
+    cancel(Timer::LoadDeferral);
+    m_state = State::Loading;
+    m_reports = {};
+    arm(Timer::Quiet, QuietEnd);
+    m_actions.append(Load{m_address});
+}
+
+void NavigationMachine::onRendererGone()
+{
+    // Its documents went with it: there is nothing to mark in the next one's place.
+    m_page = PageCondition::Fresh;
+    m_pageFirstTicket = m_lastTicket + 1;
+    m_lastAnsweredLook = m_lastLook;
+    switch (m_state) {
+    case State::Idle:
+    case State::Ended:
+        return;
+    case State::AwaitingStatus:
+    case State::Settling:
+        finishWithDocument(*m_read);
+        return;
+    case State::Expiring:
+        finishTimedOut(m_read ? m_read->text : QString());
+        return;
+    case State::Deferring:
+    case State::Loading:
+    case State::Following:
+    case State::Broken:
+        if (m_attempt == Attempt::First) {
+            m_attempt = Attempt::Again;
+            startOver();
+        } else {
+            m_reports.error = {NavigationEnd::Error::Domain::Internal, 0};
+            finishWithoutDocument();
+        }
+        return;
+    }
+}
+
+void NavigationMachine::finishWithDocument(const Document &document)
+{
+    NavigationEnd end;
+    end.kind = NavigationEnd::Kind::Document;
+    end.bodyText = document.text;
+    end.httpStatus = document.httpStatus;
+    end.error = document.error;
+    end.address = document.address;
+    if (document.text.size() > LargeTextUnits)
+        m_page = PageCondition::Heavy;
+    finish(std::move(end));
+}
+
+void NavigationMachine::finishWithoutDocument()
+{
+    NavigationEnd end;
+    end.kind = NavigationEnd::Kind::Failed;
+    end.httpStatus = m_reports.httpStatus;
+    end.error = m_reports.error;
+    end.address = m_reports.errorAddress.isEmpty() ? m_chain.constLast() : m_reports.errorAddress;
+    finish(std::move(end));
+}
+
+void NavigationMachine::finishTimedOut(const QString &text)
+{
+    NavigationEnd end;
+    end.kind = NavigationEnd::Kind::TimedOut;
+    end.bodyText = text;
+    end.httpStatus = m_reports.httpStatus;
+    end.error = m_reports.error;
+    end.address = m_chain.constLast();
+    if (text.size() > LargeTextUnits)
+        m_page = PageCondition::Heavy;
+    finish(std::move(end));
+}
+
+void NavigationMachine::finishBlocked(const QUrl &address)
+{
+    NavigationEnd end;
+    end.kind = NavigationEnd::Kind::Blocked;
+    end.address = address;
+    finish(std::move(end));
+}
+
+void NavigationMachine::finish(NavigationEnd end)
+{
+    cancelAll();
+    m_state = State::Ended;
+    m_read.reset();
+    end.timeLimit = m_timeLimit;
+    m_actions.append(End{std::move(end)});
+}
+
+QString NavigationMachine::timerName(Timer timer)
+{
+    switch (timer) {
+    case Timer::Watch:
+        return u"watch"_s;
+    case Timer::WatchSlowdown:
+        return u"watch-slowdown"_s;
+    case Timer::HungPage:
+        return u"hung-page"_s;
+    case Timer::Quiet:
+        return u"quiet"_s;
+    case Timer::LoadDeferral:
+        return u"load-deferral"_s;
+    case Timer::StatusWait:
+        return u"status-wait"_s;
+    case Timer::Settle:
+        return u"settle"_s;
+    case Timer::TimeLimit:
+        return u"time-limit"_s;
+    case Timer::ExpiryRead:
+        return u"expiry-read"_s;
+    }
+    return {};
+}
+
+static QString kindName(NavigationEnd::Kind kind)
+{
+    switch (kind) {
+    case NavigationEnd::Kind::Document:
+        return u"document"_s;
+    case NavigationEnd::Kind::Failed:
+        return u"failed"_s;
+    case NavigationEnd::Kind::TimedOut:
+        return u"timed-out"_s;
+    case NavigationEnd::Kind::Blocked:
+        return u"blocked"_s;
+    }
+    return {};
+}
+
+QString NavigationMachine::describe(const Action &action)
+{
+    return std::visit(
+        Overloaded{
+            [](const Load &a) { return u"load "_s + a.address.toString(); },
+            [](const StopPage &) { return u"stop"_s; },
+            [](const MarkSeen &) { return u"mark"_s; },
+            [](const Read &a) { return a.asItStands ? u"read as it stands"_s : u"read"_s; },
+            [](const RenewPage &) { return u"renew"_s; },
+            [](const Refuse &) { return u"refuse"_s; },
+            [](const Arm &a) { return u"arm %1 %2"_s.arg(timerName(a.timer)).arg(a.after.count()); },
+            [](const Cancel &a) { return u"cancel "_s + timerName(a.timer); },
+            [](const End &a) {
+                const NavigationEnd &e = a.end;
+                QString out = u"end "_s + kindName(e.kind);
+                if (e.httpStatus)
+                    out += u" %1"_s.arg(e.httpStatus);
+                if (e.error.code)
+                    out += u" error %1"_s.arg(e.error.code);
+                if (!e.bodyText.isEmpty())
+                    out += u" \""_s + e.bodyText + u'"';
+                if (e.kind == NavigationEnd::Kind::Blocked || e.kind == NavigationEnd::Kind::Failed)
+                    out += u" at "_s + e.address.toString();
+                return out;
+            },
+        },
+        action);
+}
+
+QString NavigationMachine::describe(const Event &event)
+{
+    return std::visit(
+        Overloaded{
+            [](const Navigate &e) { return u"navigate "_s + e.address.toString(); },
+            [](const Stop &) { return u"stop"_s; },
+            [](const LoadReport &e) {
+                static const char *const names[] = {"started", "succeeded", "stopped", "failed"};
+                return u"load %1 %2 (%3 %4)"_s.arg(QLatin1StringView(names[int(e.status)]), e.url.toString())
+                    .arg(int(e.error.domain))
+                    .arg(e.error.code);
+            },
+            [](const Progress &) { return u"progress"_s; },
+            [](const UrlChanged &e) { return u"url "_s + e.url.toString(); },
+            [](const NavigationRequest &e) {
+                return u"request %1%2%3"_s.arg(e.url.toString(), e.ours ? u" (ours)"_s : QString(),
+                    e.refused ? u" (refused)"_s : QString());
+            },
+            [](const MarkAnswer &) { return u"marked"_s; },
+            [](const DocumentAnswer &e) {
+                static const char *const names[] = {"seen", "other", "loading", "read"};
+                return u"answer %1 %2"_s.arg(QLatin1StringView(names[int(e.kind)])).arg(e.text.size());
+            },
+            [](const TimerFired &e) { return u"timer "_s + timerName(e.timer); },
+            [](const RendererGone &) { return u"renderer gone"_s; },
+        },
+        event);
+}

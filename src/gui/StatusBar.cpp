@@ -1,0 +1,139 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
+#include "StatusBar.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QStyleOption>
+#include <QToolButton>
+#include <QToolTip>
+
+using namespace Qt::StringLiterals;
+
+StatusBar::StatusBar(QWidget *parent)
+    : QStatusBar(parent)
+{
+    // Actions belong to their sentence: whoever replaces or clears it takes them away.
+    connect(this, &QStatusBar::messageChanged, this, [this](const QString &message) {
+        if (message != m_sentence)
+            removeActions();
+    });
+}
+
+void StatusBar::showSentence(const QString &sentence, const QStringList &shortenable,
+    const QList<Action> &actions, const QString &detail)
+{
+    removeActions();
+    m_sentence = sentence;
+    m_detail = detail;
+    m_shortenable.clear();
+    for (const QString &part : shortenable) {
+        if (!part.isEmpty() && sentence.contains(part)) {
+            m_shortenable = part;
+            break;
+        }
+    }
+    if (sentence.isEmpty()) {
+        clearMessage();
+        return;
+    }
+    for (const Action &action : actions) {
+        auto *button = new QToolButton(this);
+        button->setText(action.label);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::TabFocus);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        // Without a frame until the pointer is on it: the link colour says it can be pressed.
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, palette.color(QPalette::Link));
+        button->setPalette(palette);
+        // The bar is as high as a line of text; so is the button.
+        button->setFixedHeight(height() - 2);
+        connect(button, &QToolButton::clicked, this, action.trigger);
+        addPermanentWidget(button);
+        m_buttons.append(button);
+    }
+    showMessage(sentence);
+}
+
+void StatusBar::removeActions()
+{
+    for (QToolButton *button : std::as_const(m_buttons)) {
+        removeWidget(button);
+        button->deleteLater();
+    }
+    m_buttons.clear();
+}
+
+QRect StatusBar::sentenceRect() const
+{
+    // The sentence's margins are the ones the status bar keeps for its own messages; it ends
+    // before the first action.
+    int right = width() - 6;
+    for (const QToolButton *button : m_buttons)
+        if (!button->isHidden())
+            right = qMin(right, button->x() - 4);
+    return QRect(QPoint(6, 0), QPoint(right, height() - 1));
+}
+
+QString StatusBar::paintedSentence() const
+{
+    const QString sentence = currentMessage();
+    const QFontMetrics metrics = fontMetrics();
+    const int room = sentenceRect().width();
+    if (metrics.horizontalAdvance(sentence) <= room)
+        return sentence;
+    const qsizetype at = m_shortenable.isEmpty() ? -1 : sentence.indexOf(m_shortenable);
+    if (at >= 0) {
+        const QString before = sentence.left(at);
+        const QString after = sentence.mid(at + m_shortenable.size());
+        const int partRoom = room - metrics.horizontalAdvance(before) - metrics.horizontalAdvance(after);
+        const QString part = metrics.elidedText(m_shortenable, Qt::ElideMiddle, partRoom);
+        if (!part.isEmpty())
+            return before + part + after;
+    }
+    // Too long even with the part shortened to "…", or nothing named: the middle goes.
+    return metrics.elidedText(sentence, Qt::ElideMiddle, room);
+}
+
+QString StatusBar::toolTipText() const
+{
+    const QString sentence = currentMessage();
+    if (sentence.isEmpty())
+        return {};
+    // The detail belongs to its sentence only: another message shown over it has none.
+    const QString detail = sentence == m_sentence ? m_detail : QString();
+    if (!detail.isEmpty())
+        return sentence + u'\n' + detail;
+    return paintedSentence() != sentence ? sentence : QString();
+}
+
+bool StatusBar::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        if (const QString tip = toolTipText(); !tip.isEmpty() && sentenceRect().contains(help->pos()))
+            QToolTip::showText(help->globalPos(), tip, this, sentenceRect());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QStatusBar::event(event);
+}
+
+void StatusBar::paintEvent(QPaintEvent *event)
+{
+    if (currentMessage().isEmpty()) {
+        QStatusBar::paintEvent(event);
+        return;
+    }
+    // As the status bar paints a message, but shortened where the caller said.
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_PanelStatusBar, &option, &painter, this);
+    painter.setPen(palette().windowText().color());
+    painter.drawText(
+        sentenceRect(), Qt::AlignLeading | Qt::AlignVCenter | Qt::TextSingleLine, paintedSentence());
+}
