@@ -178,8 +178,10 @@ void TrendChart::paintEvent(QPaintEvent *)
             continue;
         const qreal x = plot.left() + i * slotWidth();
         painter.fillRect(QRectF(x - 0.5, plot.bottom(), 1, 4), axis);
-        painter.drawText(QRectF(x - 30, plot.bottom() + 4, 60, BottomMargin - 4),
-            Qt::AlignHCenter | Qt::AlignTop, m_bars[i].time.toString(u"HH:mm"_s));
+        // Centred on the hour's start, but never past the picture's edges.
+        QRectF label(x - 30, plot.bottom() + 4, 60, BottomMargin - 4);
+        label.moveLeft(qBound(0.0, label.left(), width() - label.width()));
+        painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop, m_bars[i].time.toString(u"HH:mm"_s));
     }
 
     // The "现在" line, between the hour now and the next.
