@@ -342,9 +342,9 @@ TrendWindow *TForm1::showTrend(const QString &city)
         const QRect frame = frameGeometry();
         constexpr int Gap = 8;
         QPoint at(frame.right() + Gap, frame.top());
-        if (at.x() + window->width() > screen.right())
+        if (screen.isValid() && at.x() + window->width() > screen.right())
             at.setX(frame.left() - Gap - window->width());
-        if (at.x() < screen.left())
+        if (screen.isValid() && at.x() < screen.left())
             at = QPoint(screen.center().x() - window->width() / 2,
                 qMin(frame.bottom() + Gap, screen.bottom() - window->height()));
         window->move(at);
