@@ -228,6 +228,11 @@ void TForm1::endLookup(const LookupResult &result)
     m_lookupState = LookupState::Idle;
     Memo1->viewport()->unsetCursor();
     QList<StatusBar::Action> actions;
+    // After a reading, from either source, the hours before and after it are a click away.
+    if (result.outcome == LookupResult::Outcome::Reading) {
+        const QString city = result.city;
+        actions.append({u"趋势"_s, [this, city] { showTrend(city); }});
+    }
     // The search page asked for a robot check or had no reading: in the user's own browser they
     // can pass the check or look for themselves.
     const LookupResult::Outcome pageOutcome = result.searchOutcome.value_or(result.outcome);
@@ -237,9 +242,12 @@ void TForm1::endLookup(const LookupResult &result)
         const QUrl address = result.searchAddress;
         actions.append({u"在浏览器中打开"_s, [this, address] { openLink(address); }});
     }
-    // Too long a line is shortened in the search page's reason first, then in the city's name.
-    showStatus(result.message, QStringList{result.searchReason} + m_lookupNames, actions,
-        result.secondSourceMessage);
+    // Too long a line is shortened in the search page's reason first, then in the city's name,
+    // then in the advice (which the chart gives too): the index and its level stay whole.
+    QStringList shortenable = QStringList{result.searchReason} + m_lookupNames;
+    if (result.level)
+        shortenable.append(result.level->advice.toString());
+    showStatus(result.message, shortenable, actions, result.secondSourceMessage);
 }
 
 void TForm1::showStatus(const QString &text)
