@@ -447,12 +447,15 @@ Request parse(const QStringList &arguments)
 QString helpText()
 {
     return uR"(用法：lumora [选项]
-      lumora [--json] [--trend] [--search-host 主机[:端口]] [--] 城市 [城市…]
+      lumora [--json] [--trend] [--source 来源] [--search-host 主机[:端口]] [--] 城市 [城市…]
 
 不带城市名称时打开查询窗口（需要显示器）。带城市名称时，在命令行查询每个城市当前的
 PM2.5 空气质量指数：不显示窗口，也不需要显示器，可在脚本、面板和定时任务中使用。
 每个城市输出一行，按给出的顺序；最多同时打开 4 个页面。城市名称最多 %2 个字；
 以“-”开头的城市名称写在 -- 之后，例如 lumora -- -北京。
+搜索页面没有读数时（人机验证、没有结果、出错、超时），改问 Open-Meteo，按 HJ 633-2012
+算出中国的空气质量指数；这是 CAMS 模型估算（约 25 公里网格），不是监测站的读数，
+数据来自 Open-Meteo.com（CC BY 4.0）。
 
 选项：
   -h, --help                   显示本帮助后退出
@@ -463,6 +466,12 @@ PM2.5 空气质量指数：不显示窗口，也不需要显示器，可在脚�
       --search-host 主机[:端口]  本次运行使用的搜索网站（默认 %1），窗口也使用它；
                                IPv6 地址写在方括号里，如 [::1]:8765；浏览器引擎拒绝的
                                受限端口（如 25、6000、6667）不能用
+      --source 来源              auto（默认：搜索页面，没有读数时再问 Open-Meteo）、
+                               search（只用搜索页面）或 open-meteo（只用 Open-Meteo），
+                               窗口也使用它
+      --open-meteo-geocoding 地址, --open-meteo-air-quality 地址
+                               本次运行使用的 Open-Meteo 地名和空气质量服务地址
+                               （http 或 https，用于本机测试服务器）
 
 退出状态：
   0    每个城市都查到了读数
@@ -473,6 +482,7 @@ PM2.5 空气质量指数：不显示窗口，也不需要显示器，可在脚�
 示例：
   lumora 北京 上海
   lumora --json 成都 | jq -r .aqi
+  lumora --source open-meteo 北京
   lumora --trend 北京)"_s.arg(QString::fromUtf16(LumoraConfig::SearchHost))
         .arg(CityName::MaxLength);
 }
