@@ -642,8 +642,9 @@ int main(int argc, char *argv[])
     firstLookupRuns = int(lumoraFirst.size());
 
     // The command line, from process start to exit (see BenchCommandLine).
-    const QList<BenchCommandLine::Row> commandLine = BenchCommandLine::measure(
-        QString::fromLocal8Bit(LUMORA_EXECUTABLE), server.host(), pageUrl, chromium, runs, maxRuns);
+    const QList<BenchCommandLine::Row> commandLine =
+        BenchCommandLine::measure(QString::fromLocal8Bit(LUMORA_EXECUTABLE), server.host(), pageUrl, chromium,
+            {meteo.geocoding(), meteo.airQuality()}, runs, maxRuns);
     if (commandLine.isEmpty())
         return 1;
     if (!measureTrend())
