@@ -64,15 +64,16 @@ Timed timed(const QString &program, const QStringList &args)
 } // namespace
 
 QList<Row> measure(const QString &lumora, const QString &searchHost, const QString &pageUrl,
-    const QString &chromium, int runs, int maxRuns)
+    const QString &chromium, const MeteoAddresses &meteo, int runs, int maxRuns)
 {
     const QStringList tenCities{u"北京"_s, u"上海"_s, u"广州"_s, u"深圳"_s, u"杭州"_s, u"天津"_s, u"成都"_s,
         u"南京"_s, u"西安"_s, u"武汉"_s};
-    constexpr double OneCityGoal = 0.5, TenCitiesGoal = 2;
-    QList<double> one, ten, dumpDom;
+    constexpr double OneCityGoal = 0.5, TenCitiesGoal = 2, SecondSourceGoal = 0.2;
+    QList<double> one, ten, dumpDom, model;
     const auto undecided = [&] {
         return Verdict::judge(Verdict::ratio(one, dumpDom), OneCityGoal) == Verdict::Outcome::Undecided ||
-            Verdict::judge(Verdict::ratio(ten, one), TenCitiesGoal) == Verdict::Outcome::Undecided;
+            Verdict::judge(Verdict::ratio(ten, one), TenCitiesGoal) == Verdict::Outcome::Undecided ||
+            Verdict::judge(Verdict::ratio(model, one), SecondSourceGoal) == Verdict::Outcome::Undecided;
     };
     for (int r = 0; r <= runs || (r <= maxRuns && undecided()); ++r) {
         const Timed l = timed(lumora, {u"--search-host"_s, searchHost, u"北京"_s});
@@ -83,6 +84,10 @@ QList<Row> measure(const QString &lumora, const QString &searchHost, const QStri
                 u"--disable-background-networking"_s, u"--disable-component-update"_s, u"--no-first-run"_s,
                 u"--disable-sync"_s, u"--dump-dom"_s, pageUrl});
         const Timed t = timed(lumora, QStringList{u"--search-host"_s, searchHost} + tenCities);
+        // The second source alone: no engine, two small JSON requests to a local Open-Meteo.
+        const Timed m = timed(lumora,
+            {u"--source=open-meteo"_s, u"--open-meteo-geocoding"_s, meteo.geocoding,
+                u"--open-meteo-air-quality"_s, meteo.airQuality, u"北京"_s});
         if (l.exitCode != 0 || !l.out.startsWith("北京")) {
             std::fprintf(
                 stderr, "lumora 北京: status %d, %s%s\n", l.exitCode, l.out.constData(), l.err.constData());
@@ -97,13 +102,20 @@ QList<Row> measure(const QString &lumora, const QString &searchHost, const QStri
                 t.err.constData());
             return {};
         }
+        if (m.exitCode != 0 || !m.out.startsWith("北京")) {
+            std::fprintf(stderr, "lumora --source=open-meteo 北京: status %d, %s%s\n", m.exitCode,
+                m.out.constData(), m.err.constData());
+            return {};
+        }
         if (r == 0)
             continue;
+        model << m.ms;
         one << l.ms;
         dumpDom << c.ms;
         ten << t.ms;
     }
-    const double oneMs = median(one), chromiumMs = median(dumpDom), tenMs = median(ten);
+    const double oneMs = median(one), chromiumMs = median(dumpDom), tenMs = median(ten),
+                 modelMs = median(model);
     const auto judged = [](const QString &what, const QString &programCell, const QString &referenceCell,
                             const QList<double> &program, const QList<double> &against, double limit) {
         const Verdict::Ratio r = Verdict::ratio(program, against);
@@ -117,6 +129,8 @@ QList<Row> measure(const QString &lumora, const QString &searchHost, const QStri
             u"chromium --headless --dump-dom "_s + ms(chromiumMs), one, dumpDom, OneCityGoal),
         judged(u"command line, ten cities, to exit"_s, ms(tenMs), u"one city "_s + ms(oneMs), ten, one,
             TenCitiesGoal),
+        judged(u"lookup by the second source, to exit"_s, ms(modelMs),
+            u"lumora 北京 through the search page "_s + ms(oneMs), model, one, SecondSourceGoal),
     };
 }
 

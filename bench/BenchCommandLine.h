@@ -23,7 +23,15 @@ struct Row
 
 // `lumora` is the program, `searchHost` the local server's host:port, `pageUrl` the same page as
 // a plain address for Chromium. Empty with a message on stderr when a run fails.
+// Open-Meteo's two services, served on this machine.
+struct MeteoAddresses
+{
+    QString geocoding, airQuality;
+};
+
+// The command line's rows: one city and ten cities through the search page, and one city by the
+// second source alone (`--source open-meteo`), beside one city through the search page.
 QList<Row> measure(const QString &lumora, const QString &searchHost, const QString &pageUrl,
-    const QString &chromium, int runs, int maxRuns);
+    const QString &chromium, const MeteoAddresses &meteo, int runs, int maxRuns);
 
 } // namespace BenchCommandLine

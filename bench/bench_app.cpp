@@ -10,6 +10,9 @@
 //   memory after 1 and N lookups    growth
 //   peak memory for one lookup      vs. the bare page program, process by process
 //   GL drivers mapped               none in any of the program's processes (/proc/PID/maps)
+//   trend window, request to painted  vs. curl making the same two requests (geocoding, then
+//                                   the hourly series) in one process run, against the same
+//                                   local Open-Meteo
 // Each goal's ratio is printed with its 95 % interval over the processes of the run and a
 // verdict (see Verdict.h): met, NOT MET or undecided. A stage whose goal is still undecided
 // gets more rounds, up to a cap the run prints; a summary lists every goal's verdict.
@@ -19,10 +22,11 @@
 // Needs a display for the windows (bench/run starts one with xvfb-run).
 //
 //   bench_app [--runs R] [--max-runs R] [--rounds R] [--max-rounds R] [--lookups N]
-//             [--chromium PATH] [--start-up-only]
+//             [--chromium PATH] [--start-up-only] [--trend-only]
 #include "BenchClock.h"
 #include "BenchCommandLine.h"
 #include "BenchFigures.h"
+#include "MeteoServer.h"
 #include "PageServer.h"
 #include "ProcessTree.h"
 #include "Verdict.h"
@@ -417,6 +421,7 @@ int main(int argc, char *argv[])
     QString chromium = u"chromium"_s;
     const QStringList args = app.arguments();
     bool startUpOnly = false; // start-up alone, for looking into it
+    bool trendOnly = false; // the trend window's row alone
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString value = args.value(i + 1);
         if (args.at(i) == u"--runs")
@@ -433,9 +438,11 @@ int main(int argc, char *argv[])
             chromium = value;
         else if (args.at(i) == u"--start-up-only")
             startUpOnly = true;
+        else if (args.at(i) == u"--trend-only")
+            trendOnly = true;
         else
             continue;
-        i += args.at(i) != u"--start-up-only";
+        i += args.at(i) != u"--start-up-only" && args.at(i) != u"--trend-only";
     }
     maxRuns = qMax(runs, maxRuns > 0 ? maxRuns : 3 * runs);
     maxRounds = qMax(rounds, maxRounds > 0 ? maxRounds : 3 * rounds);
@@ -447,6 +454,7 @@ int main(int argc, char *argv[])
     const QString lumoraStart = dir + u"/bench_start_lumora"_s;
     const QString lumoraLookups = dir + u"/bench_lookups"_s;
     const QString barePage = dir + u"/bench_page"_s;
+    const QString lumoraTrend = dir + u"/bench_trend"_s;
 
     PageServer server;
     server.serveSearch(searchPage);
@@ -466,6 +474,55 @@ int main(int argc, char *argv[])
     };
     QProcessEnvironment jitless = cleanEnvironment();
     jitless.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_s, JitlessFlags);
+
+    // The trend window, from the request to its painted bars, beside curl asking the same local
+    // Open-Meteo the same two questions in one process run. No goal: how far the window is from
+    // the bare requests.
+    MeteoServer meteo;
+    meteo.set(u"北京"_s, MeteoServer::Answer::Reading, 80);
+    QList<double> trendFirst, trendAgain, curlTrend;
+    const auto measureTrend = [&]() -> bool {
+        const QString curlAddress = u"%1?latitude=30.0000&longitude=116.4000&hourly=pm2_5,pm10,ozone,"
+                                    u"nitrogen_dioxide,sulphur_dioxide,carbon_monoxide&past_days=1&"
+                                    u"forecast_days=2&timezone=Asia/Shanghai"_s.arg(meteo.airQuality());
+        const QString curlGeocoding =
+            meteo.geocoding() + u"?name=%E5%8C%97%E4%BA%AC&count=10&language=zh&format=json"_s;
+        for (int r = 0; r <= runs; ++r) {
+            const Run l = runProcess(lumoraTrend, {meteo.geocoding(), meteo.airQuality()}, false);
+            const Run c = runProcess(u"curl"_s,
+                {u"-sf"_s, u"-o"_s, u"/dev/null"_s, curlGeocoding, u"-o"_s, u"/dev/null"_s, curlAddress},
+                false);
+            if (l.exitCode != 0 || !l.stamp("repainted")) {
+                failed(u"Lumora trend window"_s, l);
+                return false;
+            }
+            if (c.exitCode != 0) {
+                failed(u"curl"_s, c);
+                return false;
+            }
+            if (r == 0)
+                continue;
+            trendFirst << (*l.stamp("painted") - *l.stamp("request")) / 1e6;
+            trendAgain << (*l.stamp("repainted") - *l.stamp("again")) / 1e6;
+            curlTrend << (c.endNs - c.startNs) / 1e6;
+        }
+        return true;
+    };
+    const auto printTrend = [&] {
+        row(u"trend window, request to painted"_s, ms(median(trendFirst)),
+            u"curl, the same two requests "_s + ms(median(curlTrend)), interval(trendFirst, curlTrend));
+        row(u"  same, a second trend window"_s, ms(median(trendAgain)),
+            u"curl, the same two requests "_s + ms(median(curlTrend)), interval(trendAgain, curlTrend));
+    };
+    if (trendOnly) {
+        if (!measureTrend())
+            return 1;
+        std::printf("\n%d runs of each (after one warm-up run), medians.\n", runs);
+        row(u"measure"_s, u"Lumora"_s, u"reference"_s, u"ratio [95 % interval]"_s);
+        std::printf("%s\n", QByteArray(148, '-').constData());
+        printTrend();
+        return 0;
+    }
 
     // 1. Start-up: interleaved, the first round only warms the file cache. While the goal is
     // undecided, more rounds of the program and its reference, up to the cap.
@@ -585,9 +642,12 @@ int main(int argc, char *argv[])
     firstLookupRuns = int(lumoraFirst.size());
 
     // The command line, from process start to exit (see BenchCommandLine).
-    const QList<BenchCommandLine::Row> commandLine = BenchCommandLine::measure(
-        QString::fromLocal8Bit(LUMORA_EXECUTABLE), server.host(), pageUrl, chromium, runs, maxRuns);
+    const QList<BenchCommandLine::Row> commandLine =
+        BenchCommandLine::measure(QString::fromLocal8Bit(LUMORA_EXECUTABLE), server.host(), pageUrl, chromium,
+            {meteo.geocoding(), meteo.airQuality()}, runs, maxRuns);
     if (commandLine.isEmpty())
+        return 1;
+    if (!measureTrend())
         return 1;
 
     // 3. Peak memory for one lookup, each program sampled the same way, process by process. Lumora
@@ -741,6 +801,7 @@ int main(int argc, char *argv[])
         row(r.what, r.lumora, r.reference, r.ratio, r.goal);
         judgedGoals.append({r.what, r.figure, r.outcome});
     }
+    printTrend();
 
     // Judged beside the bare page with the same engine command line: what the flags cost (no
     // JIT, a capped heap) is the engine's, not the program's.

@@ -7,12 +7,17 @@
 // on the globe, a sample has a valid time and only non-negative finite figures, and an index is
 // 0 to 500, the largest IAQI, with primary pollutants exactly when it is above 50; the IAQI never
 // falls as a concentration rises, and the reading's line gives its index as a page's passage does.
+// An hourly series also makes the trend's 48 bars: each bar an hour after the last, the caption in
+// three parts, the sparkline one block or space per bar, coloured only by colour escapes.
 
 #include "AirQualityLevel.h"
+#include "AirTrend.h"
 #include "ChinaAqi.h"
 #include "OpenMeteo.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QString>
 
 #include <cmath>
@@ -88,6 +93,37 @@ void checkSample(const OpenMeteo::Sample &sample, const QByteArray &input)
     checkIndex(sample.values, input);
 }
 
+void checkTrend(const QList<OpenMeteo::Sample> &samples, const QByteArray &input)
+{
+    // Now is a day and a half into the series: both sides of it may have hours.
+    const QDateTime now = samples.constFirst().time.addSecs(36 * 3600 + 1800);
+    const QList<AirTrend::Bar> bars = AirTrend::bars(samples, now);
+    if (bars.size() != AirTrend::BarCount)
+        fail("not 48 bars", input);
+    for (qsizetype i = 0; i < bars.size(); ++i) {
+        const AirTrend::Bar &bar = bars[i];
+        if (bar.hourFromNow != i - AirTrend::NowBar || bar.forecast != (bar.hourFromNow > 0))
+            fail("a bar out of place", input);
+        if (i > 0 && bars[i - 1].time.secsTo(bar.time) != 3600)
+            fail("bars not an hour apart", input);
+        if (bar.missing() != (bar.level == nullptr) || (bar.aqi && (*bar.aqi < 0 || *bar.aqi > 500)))
+            fail("a bar's index and level disagree", input);
+    }
+    if (AirTrend::caption(bars).count(u'，') != 2)
+        fail("a caption not in three parts", input);
+    const QString plain = AirTrend::sparkline(bars);
+    if (plain.size() != AirTrend::BarCount)
+        fail("a sparkline not one character a bar", input);
+    for (qsizetype i = 0; i < plain.size(); ++i)
+        if ((plain[i] == u' ') != bars[i].missing() ||
+            (plain[i] != u' ' && (plain[i] < u'▁' || plain[i] > u'█')))
+            fail("a sparkline character that is neither a block nor a gap", input);
+    QString coloured = AirTrend::colouredSparkline(bars);
+    static const QRegularExpression escapes(u"\x1b\\[(?:38;2;\\d{1,3};\\d{1,3};\\d{1,3}|0)m"_s);
+    if (coloured.remove(escapes) != plain)
+        fail("the coloured sparkline is not the plain one with colour escapes", input);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -130,6 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 fail("an empty series", input);
             for (const OpenMeteo::Sample &sample : *samples)
                 checkSample(sample, input);
+            checkTrend(*samples, input);
         } else {
             checkFault(std::get<OpenMeteo::Fault>(read), input);
         }

@@ -110,7 +110,9 @@ else
         bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _lumora; echo "${COMPREPLY[*]}"' \
             sh "$completion" "$@"
     }
-    [ "$(complete_words lumora --s)" = "--search-host" ] || fail "completion of --s: $(complete_words lumora --s)"
+    [ "$(complete_words lumora --se)" = "--search-host" ] || fail "completion of --se: $(complete_words lumora --se)"
+    [ "$(complete_words lumora --tr)" = "--trend" ] || fail "completion of --tr: $(complete_words lumora --tr)"
+    [ "$(complete_words lumora --source o)" = "open-meteo" ] || fail "completion of --source o: $(complete_words lumora --source o)"
     [ "$(complete_words lumora --json 成)" = "成都" ] || fail "completion of 成: $(complete_words lumora --json 成)"
     [ -z "$(complete_words lumora --search-host "")" ] || fail "completion offers a search host"
 fi

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <csignal>
@@ -37,6 +39,25 @@ QByteArray readingPage(const QString &city, int index)
 int indexOf(const QString &city)
 {
     return 20 + int(qHash(city) % 250);
+}
+
+// PM2.5 for the 48 hours around now: 优 (50), then 中度 (172) up to the hour now, a forecast of
+// 轻度 (132) that clears to 优 again.
+QList<std::optional<double>> worsensThenClears()
+{
+    QList<std::optional<double>> pm25;
+    for (const double value : {35.0, 130.0, 100.0, 35.0})
+        pm25 += QList<std::optional<double>>(12, value);
+    return pm25;
+}
+
+// A command line for `sh -c`, each word quoted.
+QString shellWords(const QStringList &words)
+{
+    QStringList quoted;
+    for (const QString &word : words)
+        quoted << u"'"_s + QString(word).replace(u"'"_s, u"'\\''"_s) + u"'"_s;
+    return quoted.join(u' ');
 }
 
 // A pattern for exactly this text.
@@ -69,6 +90,9 @@ private Q_SLOTS:
     void jsonRecords();
     void secondSource_data();
     void secondSource();
+    void trend_data();
+    void trend();
+    void jsonTrend();
     void engineMissing();
     void tenCitiesInOrder();
     void interruptedLookup();
@@ -181,7 +205,7 @@ void TestCli::commandLines_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
 
-    const QString usage = u"用法：lumora \\[--json\\] .*lumora --help\\n"_s;
+    const QString usage = u"用法：lumora \\[--json\\] \\[--trend\\] .*lumora --help\\n"_s;
     QTest::newRow("help")
         << QStringList{u"--help"_s} << 0
         << u"用法：lumora \\[选项\\]\\n(.*\\n)*  -h, --help .*\\n(.*\\n)*.*--search-host .*\\n(.*\\n)*"_s
@@ -214,6 +238,8 @@ void TestCli::commandLines_data()
     }
     QTest::newRow("empty city") << QStringList{u"北京"_s, u" \t"_s} << 2 << QString()
                                 << u"lumora: 城市名称不能为空\\n"_s + usage;
+    QTest::newRow("trend without a city")
+        << QStringList{u"--trend"_s} << 2 << QString() << u"lumora: --trend 要与城市名称一起用\\n"_s + usage;
     // A city that begins with "-" is named whole, with where to write it; written there, it is
     // looked up.
     QTest::newRow("-北京")
@@ -335,7 +361,7 @@ void TestCli::secondSource_data()
     QTest::addColumn<QString>("secondSource"); // a pattern; empty: null
 
     using A = MeteoServer::Answer;
-    const QString modelReading = u"%1：69，2级 良（Open-Meteo 模型估算；%2）"_s;
+    const QString modelReading = u"%1：69，2级 良（模型估算；%2）"_s;
     QTest::newRow("no reading on the page, one from Open-Meteo")
         << u"无锡"_s << A::Reading << u"reading"_s << u"open-meteo"_s
         << modelReading.arg(u"无锡"_s, u"搜索结果中没有读数"_s) << u"no-reading"_s << QString();
@@ -415,6 +441,116 @@ void TestCli::secondSource()
     const QJsonObject pollutants = record.value(u"pollutants"_s).toObject();
     QCOMPARE(pollutants.value(u"PM2.5"_s).toDouble(), 50.0);
     QCOMPARE(pollutants.value(u"CO"_s).toDouble(), 0.5); // mg/m³
+}
+
+void TestCli::trend_data()
+{
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<bool>("terminal"); // stdout and stderr a pseudo-terminal, as `script` gives
+    QTest::addColumn<QString>("noColor"); // NO_COLOR's value; empty: not set
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output"); // stdout, then stderr; on a terminal the two as one
+
+    const QString reading = u"北京空气质量指数： %1 首要污染物：PM2.5\n"_s.arg(indexOf(u"北京"_s));
+    const QString blocks =
+        u"▃"_s.repeated(12) + u"█"_s.repeated(12) + u"▇"_s.repeated(12) + u"▃"_s.repeated(12);
+    const QString coloured = u"\x1b[38;2;0;200;83m"_s + u"▃"_s.repeated(12) + u"\x1b[38;2;232;0;11m"_s +
+        u"█"_s.repeated(12) + u"\x1b[38;2;255;126;0m"_s + u"▇"_s.repeated(12) + u"\x1b[38;2;0;200;83m"_s +
+        u"▃"_s.repeated(12) + u"\x1b[0m"_s;
+    const QString rest =
+        u"\n-24h                  现在                  +24h\n"
+        u"过去 24 小时最高 172（4级 中度），现在 172（4级 中度），未来 24 小时最高 132（3级 轻度）\n"_s;
+    QTest::newRow("not a terminal") << u"北京"_s << false << QString() << 0 << reading + blocks + rest;
+    QTest::newRow("a terminal") << u"北京"_s << true << QString() << 0 << reading + coloured + rest;
+    QTest::newRow("a terminal, NO_COLOR") << u"北京"_s << true << u"1"_s << 0 << reading + blocks + rest;
+    // The reading still comes when the trend does not; the trend's failure goes to stderr.
+    QTest::newRow("no trend") << u"成都"_s << false << QString() << 1
+                              << u"成都空气质量指数： %1 首要污染物：PM2.5\n"_s.arg(indexOf(u"成都"_s)) +
+            u"lumora: 成都: 空气趋势：Open-Meteo 没有找到“成都”。\n"_s;
+}
+
+void TestCli::trend()
+{
+    QFETCH(QString, city);
+    QFETCH(bool, terminal);
+    QFETCH(QString, noColor);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+
+    MeteoServer meteo;
+    meteo.setTrend(u"北京"_s, worsensThenClears());
+    const QStringList arguments{QString::fromLocal8Bit(LUMORA_EXECUTABLE), u"--trend"_s, u"--source=search"_s,
+        u"--search-host"_s, server.host(), u"--open-meteo-geocoding"_s, meteo.geocoding(),
+        u"--open-meteo-air-quality"_s, meteo.airQuality(), city};
+    QProcess lumora;
+    QProcessEnvironment env = environment();
+    env.remove(u"NO_COLOR"_s);
+    if (!noColor.isEmpty())
+        env.insert(u"NO_COLOR"_s, noColor);
+    lumora.setProcessEnvironment(env);
+    if (terminal) // -e: the program's exit status; -q: nothing of script's own
+        lumora.start(u"script"_s, {u"-qefc"_s, shellWords(arguments), u"/dev/null"_s});
+    else
+        lumora.start(arguments.constFirst(), arguments.mid(1));
+    QVERIFY(lumora.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return lumora.state() == QProcess::NotRunning; }, 60000));
+    QCOMPARE(lumora.exitCode(), exitCode);
+    // A terminal ends its lines with CR LF.
+    const QString seen = QString::fromUtf8(lumora.readAllStandardOutput() + lumora.readAllStandardError())
+                             .replace(u"\r\n"_s, u"\n"_s);
+    QCOMPARE(seen, output);
+}
+
+void TestCli::jsonTrend()
+{
+    MeteoServer meteo;
+    QList<std::optional<double>> pm25 = worsensThenClears();
+    pm25[30] = std::nullopt;
+    meteo.setTrend(u"北京"_s, pm25);
+    const Run result = run({u"--json"_s, u"--trend"_s, u"--source=search"_s, u"--search-host"_s,
+        server.host(), u"--open-meteo-geocoding"_s, meteo.geocoding(), u"--open-meteo-air-quality"_s,
+        meteo.airQuality(), u"北京"_s, u"成都"_s});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.exitCode, 1);
+    const QStringList lines = result.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    const QJsonObject beijing = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+    QCOMPARE(beijing.value(u"outcome"_s).toString(), u"reading"_s);
+    QCOMPARE(beijing.value(u"trend_caption"_s).toString(),
+        u"过去 24 小时最高 172（4级 中度），现在 172（4级 中度），未来 24 小时最高 132（3级 轻度）"_s);
+    QVERIFY(beijing.value(u"trend_message"_s).isNull());
+    const QJsonArray trend = beijing.value(u"trend"_s).toArray();
+    QCOMPARE(trend.size(), 48);
+    // The hours run on from 23 hours ago, in Beijing's time with its offset; the hour now is the
+    // last measured one.
+    const QDateTime now = QDateTime::currentDateTime().toTimeZone(QTimeZone(8 * 3600));
+    const QDateTime hourNow(now.date(), QTime(now.time().hour(), 0), QTimeZone(8 * 3600));
+    for (qsizetype i = 0; i < trend.size(); ++i) {
+        const QJsonObject hour = trend[i].toObject();
+        QCOMPARE(hour.keys(),
+            (QStringList{u"aqi"_s, u"forecast"_s, u"level"_s, u"primary_pollutant"_s, u"time"_s}));
+        QCOMPARE(hour.value(u"time"_s).toString(), hourNow.addSecs((i - 23) * 3600).toString(Qt::ISODate));
+        QVERIFY(hour.value(u"time"_s).toString().endsWith(u"+08:00"_s));
+        QCOMPARE(hour.value(u"forecast"_s).toBool(), i > 23);
+    }
+    const auto hour = [&trend](int i) { return trend[i].toObject(); };
+    QCOMPARE(hour(0).value(u"aqi"_s).toInt(), 50);
+    QCOMPARE(hour(0).value(u"level"_s).toInt(), 1);
+    QVERIFY(hour(0).value(u"primary_pollutant"_s).isNull()); // none at 50 or below
+    QCOMPARE(hour(23).value(u"aqi"_s).toInt(), 172);
+    QCOMPARE(hour(23).value(u"level"_s).toInt(), 4);
+    QCOMPARE(hour(23).value(u"primary_pollutant"_s).toString(), u"PM2.5"_s);
+    QCOMPARE(hour(24).value(u"aqi"_s).toInt(), 132);
+    // A missing hour is there, without figures.
+    for (const QString &key : {u"aqi"_s, u"level"_s, u"primary_pollutant"_s})
+        QVERIFY2(hour(30).value(key).isNull(), qPrintable(key));
+
+    // A city Open-Meteo does not know: its reading, and no trend with the reason.
+    const QJsonObject chengdu = QJsonDocument::fromJson(lines[1].toUtf8()).object();
+    QCOMPARE(chengdu.value(u"outcome"_s).toString(), u"reading"_s);
+    QVERIFY(chengdu.value(u"trend"_s).isNull());
+    QVERIFY(chengdu.value(u"trend_caption"_s).isNull());
+    QCOMPARE(chengdu.value(u"trend_message"_s).toString(), u"Open-Meteo 没有找到“成都”。"_s);
 }
 
 void TestCli::engineMissing()

@@ -142,14 +142,14 @@ void TestLookups::results_data()
         << 2;
     QTest::newRow("second source when the page has no reading")
         << S::Auto << 2 << QList<CityScript>{{u"甲"_s, 0, false}, {u"乙"_s, 0}}
-        << QStringList{u"甲：69，2级 良（Open-Meteo 模型估算；搜索结果中没有读数）"_s, u"乙"_s + reads}
+        << QStringList{u"甲：69，2级 良（模型估算；搜索结果中没有读数）"_s, u"乙"_s + reads}
         << QStringList{u"甲"_s} << 2;
     QTest::newRow("neither has a reading: the page's outcome")
         << S::Auto << 1 << QList<CityScript>{{u"甲"_s, 0, false, 0, false}}
         << QStringList{u"没有在搜索结果中找到甲的空气质量指数。"_s} << QStringList{u"甲"_s} << 1;
     QTest::newRow("a slow second source keeps the order")
         << S::Auto << 2 << QList<CityScript>{{u"甲"_s, 0, false, 300}, {u"乙"_s, 0}, {u"丙"_s, 0}}
-        << QStringList{u"甲：69，2级 良（Open-Meteo 模型估算；搜索结果中没有读数）"_s, u"乙"_s + reads,
+        << QStringList{u"甲：69，2级 良（模型估算；搜索结果中没有读数）"_s, u"乙"_s + reads,
                u"丙"_s + reads}
         << QStringList{u"甲"_s} << 2;
     QTest::newRow("the search page alone")

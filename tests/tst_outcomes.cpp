@@ -416,7 +416,8 @@ void TestOutcomes::longSentenceIsShortenedInItsMiddle_data()
     const QString level3 = u"：120，3级 轻度。敏感人群减少体力消耗大的户外活动。"_s;
     QTest::newRow("乌鲁木齐, 4级") << u"乌鲁木齐"_s << 185 << u"：185，4级 中度。对敏感人群影响较大。"_s
                                    << false;
-    // The longest advice: what is left of the bar's 390 pixels is the city's.
+    // The longest advice: what is left of the bar's 390 pixels, beside the trend's button, is the
+    // city's, then the advice's.
     QTest::newRow("乌鲁木齐, 3级") << u"乌鲁木齐"_s << 120 << level3 << true;
     QTest::newRow("克孜勒苏柯尔克孜自治州") << u"克孜勒苏柯尔克孜自治州"_s << 120 << level3 << true;
     QTest::newRow("the longest name taken") << u"长"_s.repeated(62) + u"城市"_s << 120 << level3 << true;
@@ -443,14 +444,18 @@ void TestOutcomes::longSentenceIsShortenedInItsMiddle()
         QCOMPARE(statusToolTip(), QString());
         return;
     }
-    // The city loses its middle; how it ends, the reading and the advice, stays whole.
-    QVERIFY2(painted.endsWith(outcome), qPrintable(painted));
-    const QString shownCity = painted.chopped(outcome.size());
+    // The city loses its middle first, then the advice if need be: the reading stays whole, and
+    // the sentence still ends as it does.
+    const QString reading = outcome.left(outcome.indexOf(u'。') + 1); // "：120，3级 轻度。"
+    const qsizetype at = painted.indexOf(reading);
+    QVERIFY2(at > 0, qPrintable(painted));
+    const QString shownCity = painted.left(at);
     QVERIFY2(shownCity.size() >= 3 && shownCity.size() <= city.size(), qPrintable(painted));
     const qsizetype ellipsis = shownCity.indexOf(u'…');
     QVERIFY2(ellipsis > 0 && ellipsis < shownCity.size() - 1, qPrintable(painted));
     QVERIFY(city.startsWith(shownCity.left(ellipsis)));
     QVERIFY(city.endsWith(shownCity.mid(ellipsis + 1)));
+    QVERIFY2(painted.endsWith(outcome.right(3)), qPrintable(painted));
     QCOMPARE(statusToolTip(), sentence);
 }
 
@@ -500,10 +505,12 @@ void TestOutcomes::linkWithoutBrowser()
     QTest::keyClick(copy, Qt::Key_Space);
     QCOMPARE(QGuiApplication::clipboard()->text(), address);
 
-    // The lookup's outcome takes the place of the sentence, and its action goes with it.
+    // The lookup's outcome takes the place of the sentence, and its action goes with it: the
+    // reading brings its own.
     LUMORA_TRY_COMPARE(
         form->StatusBar1->currentMessage(), u"广州：80，2级 良。可以正常进行室外活动。"_s, 20000);
-    QVERIFY(form->StatusBar1->actionButtons().isEmpty());
+    QCOMPARE(form->StatusBar1->actionButtons().size(), 1);
+    QCOMPARE(form->StatusBar1->actionButtons().constFirst()->text(), u"趋势"_s);
     QTRY_VERIFY(copy.isNull());
 }
 
@@ -520,14 +527,14 @@ void TestOutcomes::secondSourceAndTheWayOn_data()
     const QString model =
         u"北京空气质量指数：69 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s;
     QTest::newRow("robot check, Open-Meteo reads")
-        << u"robot check"_s << A::Reading
-        << u"北京：69，2级 良（Open-Meteo 模型估算；搜索网站要求人机验证）"_s << model << QString() << true;
+        << u"robot check"_s << A::Reading << u"北京：69，2级 良（模型估算；搜索网站要求人机验证）"_s << model
+        << QString() << true;
     QTest::newRow("robot check, Open-Meteo has none")
         << u"robot check"_s << A::NoSuchPlace << u"搜索网站要求人机验证，没有给出北京的结果。"_s << QString()
         << u"Open-Meteo 没有找到“北京”。"_s << true;
     QTest::newRow("no reading, Open-Meteo reads")
-        << u"no reading"_s << A::Reading << u"北京：69，2级 良（Open-Meteo 模型估算；搜索结果中没有读数）"_s
-        << model << QString() << true;
+        << u"no reading"_s << A::Reading << u"北京：69，2级 良（模型估算；搜索结果中没有读数）"_s << model
+        << QString() << true;
     QTest::newRow("HTTP 503, Open-Meteo errs")
         << u"503"_s << A::ErrorJson << u"搜索网站返回错误 503。"_s << QString()
         << u"Open-Meteo 返回错误 400：Cannot initialize WeatherVariable。"_s << false;
@@ -587,11 +594,20 @@ void TestOutcomes::secondSourceAndTheWayOn()
         QCOMPARE(tip, status + u'\n' + detail);
 
     // The way on opens the lookup's own search address in the user's browser, by keyboard too.
-    const QList<QToolButton *> buttons = form->StatusBar1->actionButtons();
-    QCOMPARE(buttons.size(), wayOn ? 1 : 0);
+    // A reading, from either source, also offers its trend.
+    QList<QToolButton *> buttons = form->StatusBar1->actionButtons();
+    QStringList labels;
+    for (const QToolButton *button : std::as_const(buttons))
+        labels << button->text();
+    QStringList expected;
+    if (!line.isEmpty())
+        expected << u"趋势"_s;
+    if (wayOn)
+        expected << u"在浏览器中打开"_s;
+    QCOMPARE(labels, expected);
     if (!wayOn)
         return;
-    QToolButton *open = buttons.constFirst();
+    QToolButton *open = buttons.constLast();
     QCOMPARE(open->text(), u"在浏览器中打开"_s);
     QCOMPARE(open->accessibleName().isEmpty() ? open->text() : open->accessibleName(), u"在浏览器中打开"_s);
     QVERIFY(open->focusPolicy() & Qt::TabFocus);

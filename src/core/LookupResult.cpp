@@ -132,9 +132,10 @@ QString LookupResult::modelReadingMessage(const LookupResult &reading, const QSt
 {
     if (!reading.index || !reading.level)
         return reading.message;
-    // The index and its level, then in brief where they came from and why: the advice is left to
-    // the chart, so that the status bar's one line keeps the words that matter.
-    const QString source = reason.isEmpty() ? u"Open-Meteo 模型估算"_s : u"Open-Meteo 模型估算；"_s + reason;
+    // The index and its level, then in brief where they came from and why. The status bar has one
+    // short line beside its action: the advice is left to the chart, and with a reason the source
+    // is named by the reading's own line ("Open-Meteo 模型估算，12:00").
+    const QString source = reason.isEmpty() ? u"Open-Meteo 模型估算"_s : u"模型估算；"_s + reason;
     return u"%1：%2，%3（%4）"_s.arg(
         reading.city, QString::number(*reading.index), levelWords(*reading.level), source);
 }
@@ -150,7 +151,8 @@ LookupResult LookupResult::withSecondSource(const LookupResult &search, const Lo
     result.searchAddress = search.searchAddress;
     result.searchOutcome = search.outcome;
     result.searchMessage = search.message;
-    result.message = modelReadingMessage(result, searchReasonWords(search));
+    result.searchReason = searchReasonWords(search);
+    result.message = modelReadingMessage(result, result.searchReason);
     return result;
 }
 

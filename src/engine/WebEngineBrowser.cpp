@@ -8,6 +8,7 @@
 
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
@@ -136,9 +137,13 @@ void WebEngineBrowser::createPage()
     connect(page, &QWebEnginePage::renderProcessTerminated, this,
         [this, page](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
             qCDebug(lcBrowser) << "renderer gone:" << status << code;
-            // Only the current page's renderer counts; a replaced page's went with it.
-            if (page == m_page.get())
-                handle(Machine::RendererGone{});
+            // Heard from the event loop: the machine may renew the page, and a page must not be
+            // deleted from within its own signal. Only the current page's renderer counts; a
+            // replaced page's went with it.
+            QTimer::singleShot(0, this, [this, gone = QPointer<SilentPage>(page)] {
+                if (gone && gone == m_page.get())
+                    handle(Machine::RendererGone{});
+            });
         });
 }
 

@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 
 #include "AddressPolicy.h"
+#include "AirTrend.h"
 #include "Application.h"
 #include "BrowserEngine.h"
 #include "CityLookups.h"
@@ -11,11 +12,14 @@
 #include "EngineLoader.h"
 #include "EngineStartup.h"
 #include "LumoraConfig.h"
+#include "OpenMeteoClient.h"
 #include "OpenMeteoSource.h"
 #include "PrintableText.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -23,6 +27,10 @@
 #include <algorithm>
 
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -61,7 +69,42 @@ QString sourceWord(LookupResult::Source source)
     return source == LookupResult::Source::OpenMeteo ? u"open-meteo"_s : u"search"_s;
 }
 
-QByteArray jsonRecord(const LookupResult &result)
+// A city's trend: its 48 hours, or null with the sentence that says why there are none.
+void insertTrend(QJsonObject &record, const OpenMeteoClient::Answer &answer, const QDateTime &now)
+{
+    if (answer.outcome != OpenMeteoClient::Answer::Outcome::Reading) {
+        record.insert(u"trend"_s, QJsonValue::Null);
+        record.insert(u"trend_caption"_s, QJsonValue::Null);
+        record.insert(u"trend_message"_s, answer.message);
+        return;
+    }
+    const QList<AirTrend::Bar> bars = AirTrend::bars(answer.samples, now);
+    QJsonArray hours;
+    for (const AirTrend::Bar &bar : bars) {
+        QStringList primary;
+        for (const ChinaAqi::Pollutant pollutant : bar.primary)
+            primary.append(ChinaAqi::name(pollutant));
+        hours.append(QJsonObject{
+            {u"time"_s, bar.time.toString(Qt::ISODate)},
+            {u"aqi"_s, orNull(bar.aqi.has_value(), bar.aqi.value_or(0))},
+            {u"level"_s, orNull(bar.level, bar.level ? bar.level->grade : 0)},
+            {u"primary_pollutant"_s, orNull(!primary.isEmpty(), primary.join(u"、"_s))},
+            {u"forecast"_s, bar.forecast},
+        });
+    }
+    record.insert(u"trend"_s, hours);
+    record.insert(u"trend_caption"_s, AirTrend::caption(bars));
+    record.insert(u"trend_message"_s, QJsonValue::Null);
+}
+
+// Colour for a terminal that shows it: not into a pipe or a file, and not when the user said
+// NO_COLOR (any value but an empty one).
+bool colourWanted()
+{
+    return ::isatty(STDOUT_FILENO) && qEnvironmentVariable("NO_COLOR").isEmpty();
+}
+
+QJsonObject jsonObject(const LookupResult &result)
 {
     const bool read = !result.line.isEmpty();
     const AirQualityLevel::Level *level = result.level;
@@ -89,6 +132,11 @@ QByteArray jsonRecord(const LookupResult &result)
             LookupResult::outcomeWord(result.searchOutcome.value_or(LookupResult::Outcome::NoReading))));
     record.insert(
         u"second_source"_s, orNull(!result.secondSourceMessage.isEmpty(), result.secondSourceMessage));
+    return record;
+}
+
+QByteArray compact(const QJsonObject &record)
+{
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
 
@@ -128,6 +176,63 @@ int lookUp(const Request &request, int &argc, char **argv)
         lookups.append(*CityLookup::of(settings.searchHost, city));
 
     int status = EveryCityRead;
+    // Each city's output waits for its reading and, with --trend, its trend; cities are printed
+    // in the order given.
+    struct CityOutput
+    {
+        std::optional<LookupResult> result;
+        std::optional<OpenMeteoClient::Answer> trend;
+    };
+    QList<CityOutput> outputs(request.cities.size());
+    qsizetype delivered = 0, printed = 0;
+    bool lookupsEnded = false;
+    // Prints every city that is complete and next in order; ends the run after the last.
+    std::function<void()> flush;
+    std::vector<std::unique_ptr<OpenMeteoClient>> trends;
+    if (request.trend) {
+        for (qsizetype i = 0; i < request.cities.size(); ++i) {
+            auto client = std::make_unique<OpenMeteoClient>(
+                OpenMeteoClient::Endpoints{settings.geocoding, settings.airQuality});
+            client->fetchTrend(request.cities[i], [&, i](const OpenMeteoClient::Answer &answer) {
+                outputs[i].trend = answer;
+                flush();
+            });
+            trends.push_back(std::move(client));
+        }
+    }
+    const bool colour = colourWanted();
+    const auto printCity = [&](const CityOutput &output) {
+        const LookupResult &result = *output.result;
+        if (result.outcome != LookupResult::Outcome::Reading)
+            status = SomeCityUnread;
+        const bool trendRead =
+            output.trend && output.trend->outcome == OpenMeteoClient::Answer::Outcome::Reading;
+        if (request.trend && !trendRead)
+            status = SomeCityUnread;
+        const QDateTime now = QDateTime::currentDateTime();
+        if (request.json) {
+            QJsonObject record = jsonObject(result);
+            if (request.trend)
+                insertTrend(record, *output.trend, now);
+            print(stdout, QString::fromUtf8(compact(record)));
+            return;
+        }
+        if (result.line.isEmpty())
+            printError(PrintableText::forTerminal(u"%1: %2"_s.arg(result.city, result.message)));
+        else
+            print(stdout, PrintableText::forTerminal(oneLine(result.line)));
+        if (!request.trend)
+            return;
+        if (!trendRead) {
+            printError(
+                PrintableText::forTerminal(u"%1: 空气趋势：%2"_s.arg(result.city, output.trend->message)));
+            return;
+        }
+        const QList<AirTrend::Bar> bars = AirTrend::bars(output.trend->samples, now);
+        print(stdout, colour ? AirTrend::colouredSparkline(bars) : AirTrend::sparkline(bars));
+        print(stdout, AirTrend::ruler());
+        print(stdout, AirTrend::caption(bars));
+    };
     CityLookups pages(
         [factory](BrowserEngine::Events events) {
             std::unique_ptr<BrowserEngine> engine =
@@ -142,21 +247,26 @@ int lookUp(const Request &request, int &argc, char **argv)
         status = SignalBase + signal;
         QCoreApplication::exit(status);
     });
+    flush = [&] {
+        while (
+            printed < outputs.size() && outputs[printed].result && (!request.trend || outputs[printed].trend))
+            printCity(outputs[printed++]);
+        if (lookupsEnded && printed == outputs.size()) {
+            pages.abandon();
+            QCoreApplication::exit(status);
+        }
+    };
     pages.start(
         lookups,
         [&](const LookupResult &result) {
-            if (result.outcome != LookupResult::Outcome::Reading)
-                status = SomeCityUnread;
-            if (request.json)
-                print(stdout, QString::fromUtf8(jsonRecord(result)));
-            else if (result.line.isEmpty())
-                printError(PrintableText::forTerminal(u"%1: %2"_s.arg(result.city, result.message)));
-            else
-                print(stdout, PrintableText::forTerminal(oneLine(result.line)));
+            // Results come in the order given.
+            if (delivered < outputs.size())
+                outputs[delivered++].result = result;
+            flush();
         },
         [&] {
-            pages.abandon();
-            QCoreApplication::exit(status);
+            lookupsEnded = true;
+            flush();
         });
     app->exec();
     return status;
@@ -231,11 +341,12 @@ Request parse(const QStringList &arguments)
     const QCommandLineOption help(QStringList{u"h"_s, u"help"_s});
     const QCommandLineOption version(QStringList{u"v"_s, u"version"_s});
     const QCommandLineOption json(u"json"_s);
+    const QCommandLineOption trend(u"trend"_s);
     const QCommandLineOption searchHost(u"search-host"_s, {}, u"host"_s);
     const QCommandLineOption source(u"source"_s, {}, u"source"_s);
     const QCommandLineOption geocoding(u"open-meteo-geocoding"_s, {}, u"url"_s);
     const QCommandLineOption airQuality(u"open-meteo-air-quality"_s, {}, u"url"_s);
-    parser.addOptions({help, version, json, searchHost, source, geocoding, airQuality});
+    parser.addOptions({help, version, json, trend, searchHost, source, geocoding, airQuality});
 
     Request request;
     const auto usageError = [&request](const QString &error) {
@@ -299,6 +410,7 @@ Request parse(const QStringList &arguments)
         *address = url;
     }
     request.json = parser.isSet(json);
+    request.trend = parser.isSet(trend);
     for (const QString &typed : parser.positionalArguments()) {
         const QString city = CityName::fromBoxText(typed);
         switch (CityName::judge(city)) {
@@ -316,6 +428,8 @@ Request parse(const QStringList &arguments)
     }
     if (request.json && request.cities.isEmpty())
         return usageError(u"--json 要与城市名称一起用"_s);
+    if (request.trend && request.cities.isEmpty())
+        return usageError(u"--trend 要与城市名称一起用"_s);
     request.action = request.cities.isEmpty() ? Request::Action::Window : Request::Action::LookUp;
     return request;
 }
@@ -323,30 +437,43 @@ Request parse(const QStringList &arguments)
 QString helpText()
 {
     return uR"(用法：lumora [选项]
-      lumora [--json] [--search-host 主机[:端口]] [--] 城市 [城市…]
+      lumora [--json] [--trend] [--source 来源] [--search-host 主机[:端口]] [--] 城市 [城市…]
 
 不带城市名称时打开查询窗口（需要显示器）。带城市名称时，在命令行查询每个城市当前的
 PM2.5 空气质量指数：不显示窗口，也不需要显示器，可在脚本、面板和定时任务中使用。
 每个城市输出一行，按给出的顺序；最多同时打开 4 个页面。城市名称最多 %2 个字；
 以“-”开头的城市名称写在 -- 之后，例如 lumora -- -北京。
+搜索页面没有读数时（人机验证、没有结果、出错、超时），改问 Open-Meteo，按 HJ 633-2012
+算出中国的空气质量指数；这是 CAMS 模型估算（约 25 公里网格），不是监测站的读数，
+数据来自 Open-Meteo.com（CC BY 4.0）。
 
 选项：
   -h, --help                   显示本帮助后退出
   -v, --version                显示版本后退出
       --json                   每个城市输出一行 JSON（JSON Lines），没有读数的城市也有一行
+      --trend                  再向 Open-Meteo 查询过去和未来 24 小时的空气趋势，
+                               每个城市在读数后输出一行色块图、时间刻度和说明
       --search-host 主机[:端口]  本次运行使用的搜索网站（默认 %1），窗口也使用它；
                                IPv6 地址写在方括号里，如 [::1]:8765；浏览器引擎拒绝的
                                受限端口（如 25、6000、6667）不能用
+      --source 来源              auto（默认：搜索页面，没有读数时再问 Open-Meteo）、
+                               search（只用搜索页面）或 open-meteo（只用 Open-Meteo），
+                               窗口也使用它
+      --open-meteo-geocoding 地址, --open-meteo-air-quality 地址
+                               本次运行使用的 Open-Meteo 地名和空气质量服务地址
+                               （http 或 https，用于本机测试服务器）
 
 退出状态：
   0    每个城市都查到了读数
-  1    有城市没有读数，或无法加载浏览器引擎；不带城市名称而没有显示器
+  1    有城市没有读数（或用 --trend 时没有趋势），或无法加载浏览器引擎；不带城市名称而没有显示器
   2    用法错误
   130  被 Ctrl+C 中断
 
 示例：
   lumora 北京 上海
-  lumora --json 成都 | jq -r .aqi)"_s.arg(QString::fromUtf16(LumoraConfig::SearchHost))
+  lumora --json 成都 | jq -r .aqi
+  lumora --source open-meteo 北京
+  lumora --trend 北京)"_s.arg(QString::fromUtf16(LumoraConfig::SearchHost))
         .arg(CityName::MaxLength);
 }
 
@@ -357,7 +484,7 @@ QString versionText()
 
 QString usageHint()
 {
-    return u"用法：lumora [--json] [--search-host 主机[:端口]] [--] [城市…]；详见 lumora --help"_s;
+    return u"用法：lumora [--json] [--trend] [--search-host 主机[:端口]] [--] [城市…]；详见 lumora --help"_s;
 }
 
 int refuseWindowWithoutDisplay()

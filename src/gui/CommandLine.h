@@ -15,7 +15,7 @@
 // on a page nobody sees and prints the readings, without a window or a display:
 //
 //   lumora [-h|--help] [-v|--version]
-//   lumora [--json] [--search-host HOST[:PORT]] [--source auto|search|open-meteo]
+//   lumora [--json] [--trend] [--search-host HOST[:PORT]] [--source auto|search|open-meteo]
 //          [--open-meteo-geocoding URL] [--open-meteo-air-quality URL] [--] 城市 [城市…]
 //
 // The options are read before Qt is started, so --help, --version and a usage error need no
@@ -28,6 +28,8 @@ struct Request
     enum class Action { Window, Help, Version, LookUp, UsageError };
     Action action = Action::Window;
     bool json = false;
+    // Each city's last and next 24 hours from Open-Meteo, after its reading.
+    bool trend = false;
     std::optional<QString> searchHost;
     std::optional<LookupSettings::Sources> sources;
     std::optional<QUrl> geocoding;

@@ -29,10 +29,8 @@ void StatusBar::showSentence(const QString &sentence, const QStringList &shorten
     m_detail = detail;
     m_shortenable.clear();
     for (const QString &part : shortenable) {
-        if (!part.isEmpty() && sentence.contains(part)) {
-            m_shortenable = part;
-            break;
-        }
+        if (!part.isEmpty() && sentence.contains(part) && !m_shortenable.contains(part))
+            m_shortenable.append(part);
     }
     if (sentence.isEmpty()) {
         clearMessage();
@@ -84,14 +82,23 @@ QString StatusBar::paintedSentence() const
     const int room = sentenceRect().width();
     if (metrics.horizontalAdvance(sentence) <= room)
         return sentence;
-    const qsizetype at = m_shortenable.isEmpty() ? -1 : sentence.indexOf(m_shortenable);
-    if (at >= 0) {
-        const QString before = sentence.left(at);
-        const QString after = sentence.mid(at + m_shortenable.size());
+    // The named parts are shortened in their order: each in its middle, down to its first and last
+    // characters around "…" before the next one is touched.
+    QString shortened = sentence;
+    for (const QString &part : m_shortenable) {
+        const qsizetype at = shortened.indexOf(part);
+        if (at < 0)
+            continue;
+        const QString before = shortened.left(at);
+        const QString after = shortened.mid(at + part.size());
         const int partRoom = room - metrics.horizontalAdvance(before) - metrics.horizontalAdvance(after);
-        const QString part = metrics.elidedText(m_shortenable, Qt::ElideMiddle, partRoom);
-        if (!part.isEmpty())
-            return before + part + after;
+        const QString fitted = metrics.elidedText(part, Qt::ElideMiddle, partRoom);
+        if (fitted.size() > 2)
+            return before + fitted + after;
+        if (part.size() > 3)
+            shortened = before + part.front() + u'…' + part.back() + after;
+        if (metrics.horizontalAdvance(shortened) <= room)
+            return shortened;
     }
     // Too long even with the part shortened to "…", or nothing named: the middle goes.
     return metrics.elidedText(sentence, Qt::ElideMiddle, room);

@@ -33,9 +33,9 @@ public:
 
     explicit StatusBar(QWidget *parent = nullptr);
 
-    // Shows the sentence, or nothing when it is empty. The first of `shortenable` that the
-    // sentence holds is the part shortened when it does not fit. `detail`, when given, says more
-    // than the sentence has room for: it is shown in the tooltip, below the sentence.
+    // Shows the sentence, or nothing when it is empty. When it does not fit, the parts named in
+    // `shortenable` that it holds are shortened in their middles, in that order. `detail`, when given, says
+    // more than the sentence has room for: it is shown in the tooltip, below the sentence.
     void showSentence(const QString &sentence, const QStringList &shortenable = {},
         const QList<Action> &actions = {}, const QString &detail = {});
     // The tooltip the sentence has: none when it is painted whole and has no detail.
@@ -55,7 +55,7 @@ private:
     void removeActions();
 
     QString m_sentence; // the one shown last through showSentence()
-    QString m_shortenable; // the part of it that may be shortened
+    QStringList m_shortenable; // the parts of it that may be shortened, in order
     QString m_detail;
     QList<QToolButton *> m_buttons;
 };

@@ -12,12 +12,14 @@
 #include "ProgramIcon.h"
 #include "ReadingTint.h"
 #include "ResultLines.h"
+#include "TrendWindow.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTextBlock>
@@ -50,6 +52,13 @@ TForm1::TForm1(EngineSource engine, QWidget *parent)
     m_resultsDescription = Memo1->accessibleDescription();
     // Edits of the user's may take a reading's lines away, and its tint with them.
     connect(Memo1->document(), &QTextDocument::contentsChanged, this, &TForm1::updateReadingMarks);
+    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
+        // As the edit field's own menu: shown without a nested event loop, gone once closed.
+        QMenu *menu = resultsMenu(position);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(Memo1->viewport()->mapToGlobal(position));
+    });
     // Screen readers also reach the edit field inside the city box; it carries the box's name.
     ComboBox_Url->lineEdit()->setAccessibleName(ComboBox_Url->accessibleName());
 
@@ -219,6 +228,11 @@ void TForm1::endLookup(const LookupResult &result)
     m_lookupState = LookupState::Idle;
     Memo1->viewport()->unsetCursor();
     QList<StatusBar::Action> actions;
+    // After a reading, from either source, the hours before and after it are a click away.
+    if (result.outcome == LookupResult::Outcome::Reading) {
+        const QString city = result.city;
+        actions.append({u"趋势"_s, [this, city] { showTrend(city); }});
+    }
     // The search page asked for a robot check or had no reading: in the user's own browser they
     // can pass the check or look for themselves.
     const LookupResult::Outcome pageOutcome = result.searchOutcome.value_or(result.outcome);
@@ -228,7 +242,12 @@ void TForm1::endLookup(const LookupResult &result)
         const QUrl address = result.searchAddress;
         actions.append({u"在浏览器中打开"_s, [this, address] { openLink(address); }});
     }
-    showStatus(result.message, m_lookupNames, actions, result.secondSourceMessage);
+    // Too long a line is shortened in the search page's reason first, then in the city's name,
+    // then in the advice (which the chart gives too): the index and its level stay whole.
+    QStringList shortenable = QStringList{result.searchReason} + m_lookupNames;
+    if (result.level)
+        shortenable.append(result.level->advice.toString());
+    showStatus(result.message, shortenable, actions, result.secondSourceMessage);
 }
 
 void TForm1::showStatus(const QString &text)
@@ -319,6 +338,60 @@ void TForm1::updateReadingMarks()
         levels.isEmpty() ? m_resultsDescription : m_resultsDescription + u"。"_s + levels.join(u"；"_s);
     if (Memo1->accessibleDescription() != description)
         Memo1->setAccessibleDescription(description);
+}
+
+TrendWindow *TForm1::showTrend(const QString &city)
+{
+    QPointer<TrendWindow> &window = m_trendWindows[city];
+    // A window just closed deletes itself once the event loop runs: the city gets a new one.
+    if (!window || !window->isVisible()) {
+        window = new TrendWindow(city, WebBrowser1->settings(), m_shellOpen, this);
+        // Beside the main window, not over the results, where the screen has room for it.
+        window->resize(window->sizeHint());
+        const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+        const QRect frame = frameGeometry();
+        constexpr int Gap = 8;
+        QPoint at(frame.right() + Gap, frame.top());
+        if (screen.isValid() && at.x() + window->width() > screen.right())
+            at.setX(frame.left() - Gap - window->width());
+        if (screen.isValid() && at.x() < screen.left())
+            at = QPoint(screen.center().x() - window->width() / 2,
+                qMin(frame.bottom() + Gap, screen.bottom() - window->height()));
+        window->move(at);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    window->fetch();
+    return window;
+}
+
+QString TForm1::readingCityAt(const QPoint &position) const
+{
+    // Below the last line the nearest position is still the text's end: only a point on a line
+    // is on a reading.
+    const QTextCursor cursor = Memo1->cursorForPosition(position);
+    const QRect line = Memo1->cursorRect(cursor);
+    if (position.y() < line.top() || position.y() > line.bottom())
+        return {};
+    const int at = cursor.position();
+    for (const ReadingMark &mark : m_readingMarks) {
+        if (at >= mark.lines.selectionStart() && at <= mark.lines.selectionEnd())
+            return mark.result.city;
+    }
+    return {};
+}
+
+QMenu *TForm1::resultsMenu(const QPoint &position)
+{
+    QMenu *menu = Memo1->createStandardContextMenu(position);
+    const QString city = readingCityAt(position);
+    if (!city.isEmpty()) {
+        menu->addSeparator();
+        QAction *trend = menu->addAction(u"查看趋势"_s);
+        connect(trend, &QAction::triggered, this, [this, city] { showTrend(city); });
+    }
+    return menu;
 }
 
 void TForm1::ComboBox_UrlDblClick(QObject *)

@@ -11,7 +11,9 @@
 #include "ShellOpen.h"
 #include "StatusBar.h"
 
+#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QTextCursor>
 #include <QWidget>
@@ -19,6 +21,9 @@
 // Texts of the unit, filled when the window is created.
 extern QString ProductCode;
 extern QString ProductTitle;
+
+class QMenu;
+class TrendWindow;
 
 // The program's one window: the city lookup, the index-level picture, the advertisement and the
 // About tab, with the hidden browser the lookup runs in. Its controls keep their designer names:
@@ -44,6 +49,13 @@ public:
     // How the window opens addresses in the user's own browser (ShellOpen unless replaced): true
     // when a browser took the address.
     void setShellOpener(ShellOpener opener) { m_shellOpen = std::move(opener); }
+
+    // Opens the city's trend window, or raises it if it is open; either way it asks Open-Meteo
+    // afresh. The only way the window reaches Open-Meteo outside a lookup.
+    TrendWindow *showTrend(const QString &city);
+    // The results area's context menu at a point of its viewport: the edit field's own entries,
+    // and "查看趋势" on a reading's line. The caller owns the menu.
+    QMenu *resultsMenu(const QPoint &position);
 
     // Handlers, named after the control and the event.
     void FormCreate(QObject *Sender);
@@ -88,6 +100,8 @@ private:
     void updateReadingMarks();
     void openLink(const QUrl &address);
     void centerOnScreen();
+    // The city of the reading whose lines hold the point of the results area, if any.
+    QString readingCityAt(const QPoint &position) const;
 
     QString m_siteHost;
     ShellOpener m_shellOpen = ShellOpen;
@@ -98,4 +112,6 @@ private:
     QString m_resultsDescription;
     bool m_engineStarted = false;
     int m_aboutLabelWidth = 0;
+    // One trend window per city; each deletes itself when closed.
+    QHash<QString, QPointer<TrendWindow>> m_trendWindows;
 };

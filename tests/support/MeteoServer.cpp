@@ -3,7 +3,9 @@
 
 #include "MeteoServer.h"
 
+#include <QDateTime>
 #include <QTcpSocket>
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +48,10 @@ MeteoServer::MeteoServer()
         case Answer::NoSuchPlace:
             break;
         }
+        if (!request.value(u"hourly"_s).isEmpty()) {
+            reply(socket, 200, "application/json", hourlyAnswer(city, 30 + index));
+            return;
+        }
         const bool values = city.answer == Answer::Reading;
         const auto figure = [values](double v) { return values ? QString::number(v) : u"null"_s; };
         reply(socket, 200, "application/json",
@@ -69,7 +75,39 @@ void MeteoServer::set(const QString &city, Answer answer, double pm25)
 {
     if (!m_cities.contains(city))
         m_names.append(city);
-    m_cities.insert(city, {answer, pm25});
+    m_cities.insert(city, {answer, pm25, std::nullopt});
+}
+
+void MeteoServer::setTrend(const QString &city, const QList<std::optional<double>> &pm25)
+{
+    set(city, Answer::Reading);
+    m_cities[city].trend = pm25;
+}
+
+QByteArray MeteoServer::hourlyAnswer(const City &city, double latitude) const
+{
+    // As the service gives it: local times in Beijing without an offset, from yesterday's start.
+    const QDateTime now = QDateTime::currentDateTime().toTimeZone(QTimeZone(8 * 3600));
+    const QDateTime start(now.date().addDays(-1), QTime(0, 0), QTimeZone(8 * 3600));
+    const int nowInSeries = 24 + now.time().hour();
+    constexpr int Hours = 72, FirstBarBeforeNow = 23;
+    QStringList times, values;
+    for (int i = 0; i < Hours; ++i) {
+        times.append(u"\"%1\""_s.arg(start.addSecs(i * 3600).toString(u"yyyy-MM-ddTHH:mm"_s)));
+        std::optional<double> value =
+            city.answer == Answer::Reading ? std::optional(city.pm25) : std::nullopt;
+        if (city.trend) {
+            const qsizetype bar = i - (nowInSeries - FirstBarBeforeNow);
+            value = bar >= 0 && bar < city.trend->size() ? city.trend->at(bar) : std::nullopt;
+        }
+        values.append(value ? QString::number(*value) : u"null"_s);
+    }
+    // PM2.5 alone: it alone sets each hour's index, and a null hour has no value at all.
+    return uR"({"latitude":%1,"longitude":116.4,"utc_offset_seconds":28800,"timezone":"Asia/Shanghai",
+        "hourly_units":{"time":"iso8601","pm2_5":"μg/m³","carbon_monoxide":"μg/m³"},
+        "hourly":{"time":[%2],"pm2_5":[%3]}})"_s.arg(latitude)
+        .arg(times.join(u','), values.join(u','))
+        .toUtf8();
 }
 
 QString MeteoServer::geocoding() const

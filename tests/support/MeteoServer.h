@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Open-Meteo's two services on 127.0.0.1, as the second source and the trend ask them. Each city
 // answers the way the test sets; a city the test has not set is no place at all.
 class MeteoServer : public PageServer
@@ -29,6 +31,11 @@ public:
     ~MeteoServer() override;
 
     void set(const QString &city, Answer answer, double pm25 = 50);
+    // The hourly series a Reading city's trend gives: PM2.5 for the 48 hours around the hour now
+    // in Beijing (the first is 23 hours before it; none is null), within a series from the start
+    // of yesterday to the end of tomorrow whose other hours are null. Without it, every hour
+    // has the city's `pm25`.
+    void setTrend(const QString &city, const QList<std::optional<double>> &pm25);
     // The two base addresses, for LookupSettings or the command line's options.
     QString geocoding() const;
     QString airQuality() const;
@@ -38,7 +45,9 @@ private:
     {
         Answer answer = Answer::NoSuchPlace;
         double pm25 = 50;
+        std::optional<QList<std::optional<double>>> trend;
     };
+    QByteArray hourlyAnswer(const City &city, double latitude) const;
     QHash<QString, City> m_cities;
     QStringList m_names; // a city's place has its index here for its latitude
     QList<QPointer<QTcpSocket>> m_held;

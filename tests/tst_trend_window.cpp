@@ -1,0 +1,249 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
+#include "AirQualityLevel.h"
+#include "AirTrend.h"
+#include "GuiTestHelpers.h"
+#include "MeteoServer.h"
+#include "ReadingTint.h"
+#include "TrendChart.h"
+#include "TrendWindow.h"
+#include "Unit1.h"
+#include "WindowFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QSet>
+#include <QTest>
+#include <QTextBlock>
+#include <QToolTip>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// PM2.5 for the 48 hours around now: 良 (69) with six hours of 中度 (172) at hours -12 to -7,
+// the hour now 良, then a forecast of 轻度 (132) clearing to 优 (50).
+QList<std::optional<double>> worsensThenClears()
+{
+    QList<std::optional<double>> pm25(AirTrend::BarCount, 50.0);
+    for (int i = 11; i < 17; ++i)
+        pm25[i] = 130.0;
+    for (int i = AirTrend::NowBar + 1; i < AirTrend::BarCount; ++i)
+        pm25[i] = i < AirTrend::NowBar + 7 ? 100.0 : 35.0;
+    pm25[3] = std::nullopt;
+    return pm25;
+}
+
+} // namespace
+
+// The trend window against a local Open-Meteo: what its bars, line and caption show, what it says
+// when Open-Meteo fails, and how the main window opens it.
+class TestTrendWindow : public QObject, private WindowFixture
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void barsAndCaption();
+    void crispAtScale_data();
+    void crispAtScale();
+    void escapeCloses();
+    void failureAfterATrend_data();
+    void failureAfterATrend();
+    void oneWindowPerCity();
+    void fromTheResultsArea();
+
+private:
+    LookupSettings settings() const;
+
+    MeteoServer meteo;
+};
+
+LookupSettings TestTrendWindow::settings() const
+{
+    LookupSettings s = LookupSettings::defaults();
+    s.sources = LookupSettings::Sources::OpenMeteo;
+    s.geocoding = QUrl(meteo.geocoding());
+    s.airQuality = QUrl(meteo.airQuality());
+    return s;
+}
+
+void TestTrendWindow::init()
+{
+    meteo.setTrend(u"北京"_s, worsensThenClears());
+    meteo.set(u"上海"_s, MeteoServer::Answer::Reading, 35);
+    setUp();
+    form->setSettings(settings());
+}
+
+void TestTrendWindow::cleanup()
+{
+    tearDown();
+}
+
+void TestTrendWindow::barsAndCaption()
+{
+    // Nothing asks Open-Meteo until a trend is asked for.
+    QVERIFY(meteo.requestsFor(u"/v1/search"_s).isEmpty());
+    const QPointer<TrendWindow> window = form->showTrend(u"北京"_s);
+    QCOMPARE(window->windowTitle(), u"北京 · 空气趋势"_s);
+    QCOMPARE(window->state(), TrendWindow::State::Loading);
+    QCOMPARE(window->caption(), u"正在向 Open-Meteo 查询北京的空气趋势…"_s);
+    LUMORA_TRY_COMPARE(window->state(), TrendWindow::State::Shown, 5000);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    TrendChart *chart = window->chart();
+    const QString caption =
+        u"过去 24 小时最高 172（4级 中度），现在 69（2级 良），未来 24 小时最高 132（3级 轻度）"_s;
+    QCOMPARE(window->caption(), caption);
+    QCOMPARE(chart->accessibleDescription(), caption);
+
+    const QImage picture = chart->grab().toImage();
+    const auto colourAt = [&picture](
+                              QPointF point) { return picture.pixelColor(point.toPoint()).rgb() & 0xffffff; };
+    // A measured 中度 hour is the chart's 中度 colour; a forecast 轻度 hour is lighter than 轻度.
+    const QRectF level4 = chart->barRect(13);
+    QVERIFY(!level4.isEmpty());
+    QCOMPARE(colourAt(level4.center()), AirQualityLevel::forIndex(172).rgb);
+    const QColor forecast = QColor::fromRgb(colourAt(chart->barRect(AirTrend::NowBar + 2).center()));
+    const QColor level3 = QColor::fromRgb(AirQualityLevel::forIndex(132).rgb);
+    QVERIFY(forecast.lightness() > level3.lightness());
+    QCOMPARE(forecast.hue(), level3.hue());
+    // Each bar's tooltip names its hour.
+    QHelpEvent help(
+        QEvent::ToolTip, level4.center().toPoint(), chart->mapToGlobal(level4.center().toPoint()));
+    QApplication::sendEvent(chart, &help);
+    QCOMPARE(QToolTip::text(), AirTrend::tooltip(chart->bars().at(13)));
+    QVERIFY(QToolTip::text().contains(u"4级 中度"_s));
+    QToolTip::hideText();
+    // A missing hour leaves a gap: its slot shows the band behind it, as high as its neighbours.
+    QVERIFY(chart->barRect(3).isEmpty());
+
+    // The "现在" line lies between the hour now and the next, drawn above both bars.
+    const qreal now = chart->nowLineX();
+    QVERIFY(chart->barRect(AirTrend::NowBar).right() <= now);
+    QVERIFY(now <= chart->barRect(AirTrend::NowBar + 1).left());
+    const qreal aboveBars = chart->barRect(AirTrend::NowBar).top() - 10;
+    QCOMPARE(colourAt({now, aboveBars}), TrendChart::nowLineColour().rgb() & 0xffffff);
+    QVERIFY(colourAt({chart->barRect(AirTrend::NowBar - 1).center().x(), aboveBars}) !=
+        (TrendChart::nowLineColour().rgb() & 0xffffff));
+}
+
+void TestTrendWindow::crispAtScale_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("1.5x") << 1.5;
+    QTest::newRow("2x") << 2.0;
+}
+
+void TestTrendWindow::crispAtScale()
+{
+    QFETCH(qreal, scale);
+    TrendWindow *window = form->showTrend(u"北京"_s);
+    LUMORA_TRY_COMPARE(window->state(), TrendWindow::State::Shown, 5000);
+    TrendChart *chart = window->chart();
+    // Drawn for a screen of that scale: every bar edge on a device pixel, no blended colours.
+    QImage picture(chart->size() * scale, QImage::Format_RGB32);
+    picture.setDevicePixelRatio(scale);
+    chart->render(&picture);
+    QSet<QRgb> drawn{TrendChart::nowLineColour().rgb()};
+    for (const AirTrend::Bar &bar : chart->bars())
+        if (bar.level)
+            drawn << TrendChart::barColour(bar).rgb();
+    for (const AirQualityLevel::Level &level : AirQualityLevel::levels())
+        drawn << readingTint(level).rgb();
+    // Across the bars, just above the axis, and across the 良 band above the highest bar.
+    for (const qreal y : {chart->barRect(0).bottom() - 2, chart->barRect(13).top() - 4}) {
+        for (int x = int(chart->barRect(0).left() * scale); x < int(chart->barRect(47).right() * scale);
+             ++x) {
+            const QRgb pixel = picture.pixel(x, int(y * scale));
+            QVERIFY2(
+                drawn.contains(pixel), qPrintable(u"(%1, %2): %3"_s.arg(x).arg(y * scale).arg(pixel, 0, 16)));
+        }
+    }
+}
+
+void TestTrendWindow::escapeCloses()
+{
+    const QPointer<TrendWindow> window = form->showTrend(u"北京"_s);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::keyClick(window, Qt::Key_Escape);
+    // Closed and gone: nothing of the trend is kept.
+    QTRY_VERIFY(window.isNull());
+    QVERIFY(form->isVisible());
+}
+
+Q_DECLARE_METATYPE(MeteoServer::Answer)
+
+void TestTrendWindow::failureAfterATrend_data()
+{
+    QTest::addColumn<MeteoServer::Answer>("answer");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("no such place") << MeteoServer::Answer::NoSuchPlace << u"Open-Meteo 没有找到“北京”。"_s;
+    QTest::newRow("error JSON") << MeteoServer::Answer::ErrorJson
+                                << u"Open-Meteo 返回错误 400：Cannot initialize WeatherVariable。"_s;
+    QTest::newRow("web page") << MeteoServer::Answer::Html
+                              << u"Open-Meteo 的空气质量回答无法读取（不是 JSON）。"_s;
+}
+
+void TestTrendWindow::failureAfterATrend()
+{
+    QFETCH(MeteoServer::Answer, answer);
+    QFETCH(QString, said);
+
+    // From the worst state: the window already shows a trend, and a new request fails.
+    TrendWindow *window = form->showTrend(u"北京"_s);
+    LUMORA_TRY_COMPARE(window->state(), TrendWindow::State::Shown, 5000);
+    meteo.set(u"北京"_s, answer);
+    QCOMPARE(form->showTrend(u"北京"_s), window);
+    QCOMPARE(window->state(), TrendWindow::State::Loading);
+    LUMORA_TRY_COMPARE(window->state(), TrendWindow::State::Failed, 5000);
+    QCOMPARE(window->caption(), said);
+    QCOMPARE(window->chart()->accessibleDescription(), said);
+    // The old bars are gone: nothing is shown that the last answer did not give.
+    QVERIFY(window->chart()->bars().isEmpty());
+}
+
+void TestTrendWindow::oneWindowPerCity()
+{
+    TrendWindow *beijing = form->showTrend(u"北京"_s);
+    TrendWindow *shanghai = form->showTrend(u"上海"_s);
+    QVERIFY(beijing != shanghai);
+    LUMORA_TRY_COMPARE(shanghai->state(), TrendWindow::State::Shown, 5000);
+    const qsizetype asked = meteo.requestsFor(u"/v1/air-quality"_s).size();
+    // A second request raises the same window and asks afresh: nothing is stored.
+    QCOMPARE(form->showTrend(u"上海"_s), shanghai);
+    LUMORA_TRY_COMPARE(shanghai->state(), TrendWindow::State::Shown, 5000);
+    QCOMPARE(meteo.requestsFor(u"/v1/air-quality"_s).size(), asked + 1);
+    QCOMPARE(shanghai->caption(),
+        u"过去 24 小时最高 50（1级 优），现在 50（1级 优），未来 24 小时最高 50（1级 优）"_s);
+}
+
+void TestTrendWindow::fromTheResultsArea()
+{
+    form->ComboBox_Url->setEditText(u"上海"_s);
+    form->Button3->click();
+    LUMORA_TRY_VERIFY(!form->Memo1->toPlainText().isEmpty(), 5000);
+    // On the reading's line the menu offers the trend, after the edit field's own entries.
+    const QRect line = form->Memo1->cursorRect(QTextCursor(form->Memo1->document()->firstBlock()));
+    const std::unique_ptr<QMenu> menu(form->resultsMenu(line.center()));
+    const QList<QAction *> actions = menu->actions();
+    QVERIFY(actions.size() > 2);
+    QCOMPARE(actions.constLast()->text(), u"查看趋势"_s);
+    actions.constLast()->trigger();
+    const QList<TrendWindow *> windows = form->findChildren<TrendWindow *>();
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(windows.constFirst()->city(), u"上海"_s);
+    // Below the last line there is no reading, and no trend to offer.
+    const std::unique_ptr<QMenu> below(form->resultsMenu(line.center() + QPoint(0, 5 * line.height())));
+    QVERIFY(below->actions().constLast()->text() != u"查看趋势"_s);
+}
+
+LUMORA_GUI_TEST_MAIN(TestTrendWindow)
+#include "tst_trend_window.moc"
