@@ -23,6 +23,7 @@
 // and "error <text>" (exit code 1) when a line is not the one the page holds.
 #include "Application.h"
 #include "BenchClock.h"
+#include "BenchReport.h"
 #include "EngineLoader.h"
 #include "FontConfigPreload.h"
 #include "LinkAddresses.h"
@@ -42,13 +43,6 @@ namespace {
 
 const QStringList Cities = {u"北京"_s, u"上海"_s, u"广州"_s, u"深圳"_s, u"成都"_s, u"杭州"_s, u"武汉"_s,
     u"西安"_s, u"南京"_s, u"天津"_s};
-
-void emitLine(const QByteArray &line)
-{
-    std::fputs(line.constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 void fail(const QString &why)
 {
@@ -152,15 +146,7 @@ private:
             QTimer::singleShot(0, this, &Driver::fetch);
     }
 
-    void emitCpuTime()
-    {
-        const QList<ProcessTree::Process> processes = ProcessTree::cpuOf(QCoreApplication::applicationPid());
-        emitLine("cpu " + QByteArray::number(m_done) + ' ' +
-            QByteArray::number(ProcessTree::sum(processes).cpuMs, 'f', 0));
-        for (const ProcessTree::Process &p : processes)
-            emitLine("cpu-process " + QByteArray::number(m_done) + ' ' + QByteArray::number(p.cpuMs, 'f', 0) +
-                ' ' + p.kind.toUtf8());
-    }
+    void emitCpuTime() { ::emitCpuTime(m_done); }
 
     void fetch()
     {

@@ -22,6 +22,7 @@
 // The engine's command line comes from QTWEBENGINE_CHROMIUM_FLAGS, so that bench_app can run
 // the same reference with other engine flags.
 #include "BenchClock.h"
+#include "BenchReport.h"
 #include "ProcessTree.h"
 
 #include <QApplication>
@@ -38,13 +39,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void emitLine(const QByteArray &line)
-{
-    std::fputs(line.constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
 
 class Driver : public QObject
 {
@@ -121,15 +115,7 @@ private:
         });
     }
 
-    void emitCpuTime()
-    {
-        const QList<ProcessTree::Process> processes = ProcessTree::cpuOf(QCoreApplication::applicationPid());
-        emitLine("cpu " + QByteArray::number(m_done) + ' ' +
-            QByteArray::number(ProcessTree::sum(processes).cpuMs, 'f', 0));
-        for (const ProcessTree::Process &p : processes)
-            emitLine("cpu-process " + QByteArray::number(m_done) + ' ' + QByteArray::number(p.cpuMs, 'f', 0) +
-                ' ' + p.kind.toUtf8());
-    }
+    void emitCpuTime() { ::emitCpuTime(m_done); }
 
     void fail(const char *why)
     {

@@ -149,8 +149,7 @@ void TestLookups::results_data()
         << QStringList{u"没有在搜索结果中找到甲的空气质量指数。"_s} << QStringList{u"甲"_s} << 1;
     QTest::newRow("a slow second source keeps the order")
         << S::Auto << 2 << QList<CityScript>{{u"甲"_s, 0, false, 300}, {u"乙"_s, 0}, {u"丙"_s, 0}}
-        << QStringList{u"甲：69，2级 良（模型估算；搜索结果中没有读数）"_s, u"乙"_s + reads,
-               u"丙"_s + reads}
+        << QStringList{u"甲：69，2级 良（模型估算；搜索结果中没有读数）"_s, u"乙"_s + reads, u"丙"_s + reads}
         << QStringList{u"甲"_s} << 2;
     QTest::newRow("the search page alone")
         << S::SearchPage << 2 << QList<CityScript>{{u"甲"_s, 0, false}}
