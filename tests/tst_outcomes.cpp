@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
@@ -605,6 +606,16 @@ void TestOutcomes::secondSourceAndTheWayOn()
     if (wayOn)
         expected << u"在浏览器中打开"_s;
     QCOMPARE(labels, expected);
+    if (!line.isEmpty()) {
+        // "趋势" opens the city's trend window.
+        QTest::keyClick(buttons.constFirst(), Qt::Key_Space);
+        const auto trendShown = [] {
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            return std::any_of(windows.cbegin(), windows.cend(),
+                [](const QWidget *w) { return w->isVisible() && w->windowTitle() == u"北京 · 空气趋势"_s; });
+        };
+        QTRY_VERIFY(trendShown());
+    }
     if (!wayOn)
         return;
     QToolButton *open = buttons.constLast();
