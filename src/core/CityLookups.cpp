@@ -64,11 +64,14 @@ void CityLookups::start(const QList<CityLookup> &lookups, std::function<void(con
     m_done = std::move(done);
     while (m_pages.size() < size_t(qMin<qsizetype>(m_maxPages, lookups.size())))
         addPage();
-    // The loads start at once, before the window repaints what the click changed; results are
-    // passed on from the event loop, so nothing is reported before start() returns.
-    for (Page &page : m_pages)
-        startNext(page);
-    deliverLater();
+    // Started from the event loop, so that nothing is reported before start() returns.
+    QTimer::singleShot(0, this, [this, run = m_run] {
+        if (run != m_run)
+            return;
+        for (Page &page : m_pages)
+            startNext(page);
+        deliverLater();
+    });
 }
 
 void CityLookups::abandon()

@@ -61,9 +61,8 @@ public:
     // For the next lookups; those under way keep what they started with.
     void setSettings(const LookupSettings &settings);
 
-    // Starts the lookups in place of any under way (the first loads begin before it returns);
-    // `result` hears of each in turn, `done` once after the last. Both are called from the
-    // event loop, never from within start().
+    // Starts the lookups in place of any under way; `result` hears of each in turn, `done` once
+    // after the last. Both are called from the event loop, never from within start().
     void start(const QList<CityLookup> &lookups, std::function<void(const LookupResult &)> result,
         std::function<void()> done = {});
     // Ends every lookup still under way; none of them is reported.
