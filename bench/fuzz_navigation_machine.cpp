@@ -10,10 +10,10 @@
 // - every navigation that is not overtaken ends by its time limit and the time the page is given
 //   to hand over its document then, even if the page never answers again.
 
+#include "MachineClock.h"
 #include "NavigationMachine.h"
 
 #include <QList>
-#include <QMap>
 
 #include <cstddef>
 #include <cstdint>
@@ -63,7 +63,7 @@ public:
         if (navigate || std::holds_alternative<M::Stop>(event)) {
             underWay = navigate;
             if (navigate)
-                started = now;
+                started = clock.now;
         }
         const QList<M::Action> actions = machine.handle(event);
         for (qsizetype i = 0; i < actions.size(); ++i) {
@@ -82,11 +82,8 @@ public:
                 !std::holds_alternative<M::StopPage>(action)) {
                 fail("the page is used for a navigation that is over", log);
             }
-            if (const auto *arm = std::get_if<M::Arm>(&action))
-                due[arm->timer] = now + int(arm->after.count());
-            else if (const auto *cancel = std::get_if<M::Cancel>(&action))
-                due.remove(cancel->timer);
-            else if (const auto *read = std::get_if<M::Read>(&action))
+            clock.take(action);
+            if (const auto *read = std::get_if<M::Read>(&action))
                 reads << *read;
             else if (const auto *mark = std::get_if<M::MarkSeen>(&action))
                 marks << mark->ticket;
@@ -95,28 +92,14 @@ public:
     // Lets `ms` pass, firing each timer when its time comes.
     void wait(int ms, bool pageLoading)
     {
-        const int until = now + ms;
-        while (true) {
-            auto first = due.end();
-            for (auto it = due.begin(); it != due.end(); ++it)
-                if (it.value() <= until && (first == due.end() || it.value() < first.value()))
-                    first = it;
-            if (first == due.end())
-                break;
-            now = first.value();
-            const M::Timer timer = first.key();
-            due.erase(first);
-            send(M::TimerFired{timer, pageLoading});
-        }
-        now = until;
+        clock.advance(ms, [&](M::Timer timer) { send(M::TimerFired{timer, pageLoading}); });
     }
 
     M machine;
     QStringList log;
-    QMap<M::Timer, int> due;
+    MachineClock clock;
     QList<M::Read> reads;
     QList<quint64> marks;
-    int now = 0;
     int started = 0;
     bool underWay = false;
 };
@@ -192,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The page says nothing more: the navigation under way still ends, in time.
     if (driver.underWay) {
         const int deadline = driver.started + Limit + int(M::ExpiryReadFor.count());
-        driver.wait(std::max(0, deadline - driver.now), false);
+        driver.wait(std::max(0, deadline - driver.clock.now), false);
         if (driver.underWay)
             fail("a navigation that never ends", driver.log);
     }

@@ -81,11 +81,7 @@ void TestMovingPages::cleanup()
 
 QStringList TestMovingPages::messages() const
 {
-    QStringList out;
-    for (const QList<QVariant> &change : *statusChanges)
-        if (const QString text = change.at(0).toString(); !text.isEmpty())
-            out << text;
-    return out;
+    return statusMessages(*statusChanges);
 }
 
 void TestMovingPages::lookupEnds_data()

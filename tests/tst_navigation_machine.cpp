@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
 // SPDX-License-Identifier: MIT
 
+#include "MachineClock.h"
 #include "NavigationMachine.h"
 
-#include <QMap>
 #include <QTest>
 
 #include <variant>
@@ -125,39 +125,24 @@ private:
     void send(const M::Event &event)
     {
         for (const M::Action &action : machine.handle(event)) {
-            if (const auto *arm = std::get_if<M::Arm>(&action))
-                due[arm->timer] = now + int(arm->after.count());
-            else if (const auto *cancel = std::get_if<M::Cancel>(&action))
-                due.remove(cancel->timer);
-            else if (const auto *r = std::get_if<M::Read>(&action))
+            clock.take(action);
+            if (std::holds_alternative<M::Arm>(action) || std::holds_alternative<M::Cancel>(action))
+                continue;
+            if (const auto *r = std::get_if<M::Read>(&action))
                 lastRead = *r;
             else if (const auto *mark = std::get_if<M::MarkSeen>(&action))
-                lastMark = mark->ticket, log << u"%1 mark"_s.arg(now);
+                lastMark = mark->ticket, log << u"%1 mark"_s.arg(clock.now);
             else
-                log << u"%1 %2"_s.arg(now).arg(M::describe(action));
+                log << u"%1 %2"_s.arg(clock.now).arg(M::describe(action));
         }
     }
     void advance(const Wait &wait)
     {
-        const int until = now + wait.ms;
-        while (true) {
-            auto first = due.end();
-            for (auto it = due.begin(); it != due.end(); ++it)
-                if (it.value() <= until && (first == due.end() || it.value() < first.value()))
-                    first = it;
-            if (first == due.end())
-                break;
-            now = first.value();
-            const M::Timer timer = first.key();
-            due.erase(first);
-            send(M::TimerFired{timer, wait.pageLoading});
-        }
-        now = until;
+        clock.advance(wait.ms, [&](M::Timer timer) { send(M::TimerFired{timer, wait.pageLoading}); });
     }
 
     M machine;
-    int now = 0;
-    QMap<M::Timer, int> due;
+    MachineClock clock;
     M::Read lastRead;
     quint64 lastMark = 0;
 };

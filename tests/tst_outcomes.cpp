@@ -117,11 +117,7 @@ QByteArray TestOutcomes::stillLoadingReading(const QString &city, int index)
 
 QStringList TestOutcomes::messages() const
 {
-    QStringList out;
-    for (const QList<QVariant> &change : *statusChanges)
-        if (const QString text = change.at(0).toString(); !text.isEmpty())
-            out << text;
-    return out;
+    return statusMessages(*statusChanges);
 }
 
 void TestOutcomes::everyLookupEndsOnce_data()

@@ -64,12 +64,6 @@ QString networkReason(QNetworkReply::NetworkError error, const QUrl &address)
 
 } // namespace
 
-OpenMeteoClient::Endpoints OpenMeteoClient::Endpoints::defaults()
-{
-    return {QUrl(QString::fromUtf16(LumoraConfig::OpenMeteoGeocoding)),
-        QUrl(QString::fromUtf16(LumoraConfig::OpenMeteoAirQuality))};
-}
-
 OpenMeteoClient::OpenMeteoClient(Endpoints endpoints, QObject *parent)
     : QObject(parent)
     , m_endpoints(std::move(endpoints))
@@ -86,25 +80,6 @@ OpenMeteoClient::~OpenMeteoClient()
 void OpenMeteoClient::setTimeLimit(std::chrono::milliseconds limit)
 {
     m_timeLimit = limit;
-}
-
-QString OpenMeteoClient::outcomeWord(Answer::Outcome outcome)
-{
-    switch (outcome) {
-    case Answer::Outcome::Reading:
-        return u"reading"_s;
-    case Answer::Outcome::NoSuchPlace:
-        return u"no-such-place"_s;
-    case Answer::Outcome::ServiceError:
-        return u"service-error"_s;
-    case Answer::Outcome::BadAnswer:
-        return u"bad-answer"_s;
-    case Answer::Outcome::Unreachable:
-        return u"unreachable"_s;
-    case Answer::Outcome::TimedOut:
-        return u"timeout"_s;
-    }
-    return {};
 }
 
 void OpenMeteoClient::fetchCurrent(const QString &city, Done done)

@@ -30,13 +30,11 @@ class OpenMeteoClient : public QObject
     Q_OBJECT
 
 public:
+    // The two services' addresses; the program's own come from LookupSettings.
     struct Endpoints
     {
         QUrl geocoding;
         QUrl airQuality;
-        // The services' real addresses, as compiled in (LUMORA_OPEN_METEO_GEOCODING and
-        // LUMORA_OPEN_METEO_AIR_QUALITY).
-        static Endpoints defaults();
     };
 
     struct Answer
@@ -69,7 +67,7 @@ public:
     // An answer larger than this is not one of the services' (theirs are a few kilobytes).
     static constexpr qint64 MaxAnswerBytes = 1 << 20;
 
-    explicit OpenMeteoClient(Endpoints endpoints = Endpoints::defaults(), QObject *parent = nullptr);
+    explicit OpenMeteoClient(Endpoints endpoints, QObject *parent = nullptr);
     ~OpenMeteoClient() override;
 
     void setTimeLimit(std::chrono::milliseconds limit);
@@ -84,10 +82,6 @@ public:
     // Drops the fetch under way; its `done` is never called.
     void abandon();
     bool busy() const { return m_state != State::Idle; }
-
-    // One word for the outcome, for scripts: reading, no-such-place, service-error, bad-answer,
-    // unreachable, timeout.
-    static QString outcomeWord(Answer::Outcome outcome);
 
 private:
     enum class State { Idle, FindingPlace, ReadingAirQuality };

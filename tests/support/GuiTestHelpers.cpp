@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QWidget>
 
 ModalBoxWatcher::ModalBoxWatcher()
@@ -42,4 +43,13 @@ LookupSettings testLookupSettings()
 EngineSource testEngine()
 {
     return EngineLoader::lookingFirstIn(QStringLiteral(LUMORA_ENGINE_BUILD_DIR));
+}
+
+QStringList statusMessages(const QSignalSpy &spy)
+{
+    QStringList out;
+    for (const QList<QVariant> &change : spy)
+        if (const QString text = change.at(0).toString(); !text.isEmpty())
+            out << text;
+    return out;
 }

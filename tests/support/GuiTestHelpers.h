@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 
@@ -52,6 +53,8 @@ LookupSettings testLookupSettings();
 // The engine of the build tree, for the windows tests make (test programs are not beside it).
 EngineSource testEngine();
 
+class QSignalSpy;
+
 // A test main for window tests: the application object is set up the way the program does it.
 #define LUMORA_GUI_TEST_MAIN(TestClass)                                                                      \
     int main(int argc, char *argv[])                                                                         \
@@ -87,3 +90,6 @@ private:
 
 // Number of visible top-level windows (the main window included).
 int visibleTopLevelWindows();
+
+// The messages a spy on QStatusBar::messageChanged has heard, the empty ones (cleared) left out.
+QStringList statusMessages(const QSignalSpy &spy);
