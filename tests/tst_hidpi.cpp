@@ -184,9 +184,9 @@ void TestHiDpi::icon()
 {
     QFETCH(int, size);
     QFETCH(qreal, ratio);
+    // The window offers the sizes there are files for (once it has painted).
+    QTRY_COMPARE(form->windowIcon().availableSizes().size(), 8);
     const QIcon icon = form->windowIcon();
-    // The window offers the sizes there are files for.
-    QCOMPARE(icon.availableSizes().size(), 8);
     QImage image = icon.pixmap(QSize(size, size), ratio).toImage();
     const int pixels = qRound(size * ratio);
     QCOMPARE(image.size(), QSize(pixels, pixels));

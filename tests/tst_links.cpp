@@ -96,7 +96,8 @@ void TestLinks::aboutShowsSiteHost()
     QVERIFY(form->Image1->width() > 358 - 10 && form->Image1->height() > 229);
     QVERIFY(form->Image2->hasScaledContents());
     QCOMPARE(form->Image2->size(), QSize(265, 237));
-    QCOMPARE(form->windowIcon().availableSizes().size(), 8);
+    // The icon is handed to the window system once the window has painted.
+    QTRY_COMPARE(form->windowIcon().availableSizes().size(), 8);
 }
 
 void TestLinks::aboutCreditsTheSecondSource()

@@ -40,7 +40,6 @@ TForm1::TForm1(EngineSource engine, QWidget *parent)
     m_aboutLabelWidth = Label1->width();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(programIcon());
     setSiteHost(QString::fromUtf16(LumoraConfig::SiteHost));
 
     // The status bar's one panel. The outcome of the last lookup is shown over it.
@@ -109,12 +108,19 @@ void TForm1::centerOnScreen()
 
 bool TForm1::event(QEvent *event)
 {
-    // The engine starts once the window has painted, so it never holds up the first paint.
-    if (event->type() == QEvent::Paint && !m_engineStarted) {
-        m_engineStarted = true;
-        QTimer::singleShot(0, WebBrowser1, &WebBrowser::warmUp);
+    if (event->type() == QEvent::Paint && !m_painted) {
+        m_painted = true;
+        QTimer::singleShot(0, this, &TForm1::afterFirstPaint);
     }
     return QWidget::event(event);
+}
+
+void TForm1::afterFirstPaint()
+{
+    // Neither holds up the first paint. The icon goes to the window system in all its eight
+    // sizes, decoded from their files: set when the window is made, that came before its paint.
+    setWindowIcon(programIcon());
+    WebBrowser1->warmUp();
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)

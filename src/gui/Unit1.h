@@ -100,6 +100,7 @@ private:
     void updateReadingMarks();
     void openLink(const QUrl &address);
     void centerOnScreen();
+    void afterFirstPaint();
     // The city of the reading whose lines hold the point of the results area, if any.
     QString readingCityAt(const QPoint &position) const;
 
@@ -110,7 +111,8 @@ private:
     QStringList m_lookupNames;
     QList<ReadingMark> m_readingMarks;
     QString m_resultsDescription;
-    bool m_engineStarted = false;
+    // The first paint has been asked for: what may wait for it is then started.
+    bool m_painted = false;
     int m_aboutLabelWidth = 0;
     // One trend window per city; each deletes itself when closed.
     QHash<QString, QPointer<TrendWindow>> m_trendWindows;
