@@ -24,9 +24,9 @@
 #include "Application.h"
 #include "BenchClock.h"
 #include "BenchReport.h"
-#include "EngineLoader.h"
 #include "FontConfigPreload.h"
 #include "LinkAddresses.h"
+#include "PluginLoader.h"
 #include "ProcessTree.h"
 #include "Startup.h"
 #include "Unit1.h"
@@ -196,7 +196,7 @@ int main(int argc, char *argv[])
 
     fonts.wait();
     // The driver is not beside the engine plugin, as the program is.
-    TForm1 Form1(EngineLoader::lookingFirstIn(QStringLiteral(LUMORA_ENGINE_BUILD_DIR)));
+    TForm1 Form1(PluginLoader::lookingFirstIn(QStringLiteral(LUMORA_ENGINE_BUILD_DIR)));
     Form1.setSearchHost(host);
     Driver driver(&Form1, count, fetches);
     Form1.show();

@@ -9,9 +9,9 @@
 // started before the window is shown, to show what loading it after the first paint saves.
 #include "Application.h"
 #include "BenchClock.h"
-#include "EngineLoader.h"
 #include "FirstPaint.h"
 #include "FontConfigPreload.h"
+#include "PluginLoader.h"
 #include "ProcessTree.h"
 #include "Startup.h"
 #include "Unit1.h"
@@ -36,7 +36,7 @@ int main(int argc, char *argv[])
 
     fonts.wait();
     // The driver is not beside the engine plugin, as the program is.
-    TForm1 Form1(EngineLoader::lookingFirstIn(QStringLiteral(LUMORA_ENGINE_BUILD_DIR)));
+    TForm1 Form1(PluginLoader::lookingFirstIn(QStringLiteral(LUMORA_ENGINE_BUILD_DIR)));
     std::printf("window %lld\n", monotonicNs());
     FirstPaint first(
         [] { return qint64(ProcessTree::members(QCoreApplication::applicationPid()).size() - 1); });

@@ -11,7 +11,7 @@
 //   prints: request <ns> / painted <ns> / again <ns> / repainted <ns>
 #include "Application.h"
 #include "BenchClock.h"
-#include "EngineLoader.h"
+#include "PluginLoader.h"
 #include "Startup.h"
 #include "TrendChart.h"
 #include "TrendWindow.h"
@@ -70,7 +70,7 @@ int main(int argc, char *argv[])
     settings.airQuality = QUrl(QString::fromLocal8Bit(argv[2]));
 
     // The driver is not beside the engine plugin, as the program is.
-    TForm1 form(EngineLoader::lookingFirstIn(QStringLiteral(LUMORA_ENGINE_BUILD_DIR)));
+    TForm1 form(PluginLoader::lookingFirstIn(QStringLiteral(LUMORA_ENGINE_BUILD_DIR)));
     form.setSettings(settings);
     form.show();
     QTimer::singleShot(SettleMs, &form, [&form] {

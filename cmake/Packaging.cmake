@@ -6,12 +6,13 @@
 include(GNUInstallDirs)
 
 install(TARGETS lumora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The browser engine plugin: beside the program on Windows, in the program's private library
-# folder elsewhere (where the program looks for it, see src/gui/CMakeLists.txt).
+# The plugins, the browser engine and HTTP: beside the program on Windows, in the program's
+# private library folder elsewhere (where the program looks for them, see src/gui/CMakeLists.txt).
 if(WIN32)
-    install(TARGETS lumora_engine LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS lumora_engine lumora_network
+            LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 else()
-    install(TARGETS lumora_engine LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/lumora)
+    install(TARGETS lumora_engine lumora_network LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/lumora)
 endif()
 
 if(UNIX AND NOT APPLE)

@@ -142,5 +142,22 @@ else
         || fail "lumora --version says: $version"
 fi
 
+# The HTTP plugin, for Open-Meteo: beside the engine, and the program reaches the service through
+# it (the refusal's wording is the plugin's); the program itself does not link Qt Network.
+network=$(find "$prefix" -name 'liblumora_network.so' -path '*/lumora/*' | head -n 1)
+if [ -z "$network" ]; then
+    fail "the network plugin (lumora/liblumora_network.so) is not installed"
+else
+    ! ldd "$network" | grep -q "not found" || fail "network plugin: unresolved libraries"
+    ! ldd "$exe" | grep -q "libQt6Network" || fail "the program links Qt Network itself"
+    said=$(env -u DISPLAY -u WAYLAND_DISPLAY "$exe" --source open-meteo \
+        --open-meteo-geocoding http://127.0.0.1:1/v1/search 北京 2>&1) \
+        && fail "a lookup from a closed port succeeded: $said"
+    case $said in
+        *"拒绝了连接"*) ;;
+        *) fail "the installed program did not reach Open-Meteo through its plugin: $said" ;;
+    esac
+fi
+
 [ "$failures" -eq 0 ] || exit 1
 echo "install tree in order"

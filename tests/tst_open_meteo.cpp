@@ -3,6 +3,7 @@
 
 #include "AirQualityLevel.h"
 #include "ChinaAqi.h"
+#include "NetworkTransport.h"
 #include "OpenMeteo.h"
 #include "OpenMeteoClient.h"
 #include "PageServer.h"
@@ -152,6 +153,7 @@ private Q_SLOTS:
     void nextFetchFromTheAnswer();
     void proxy_data();
     void proxy();
+    void withoutTransport();
 
 private:
     // Runs one fetch to its answer; the answer never comes from within the call.
@@ -159,6 +161,12 @@ private:
         OpenMeteoClient &client, const QString &city, OpenMeteo::Span span = OpenMeteo::Span::Current);
     OpenMeteoClient::Endpoints endpointsOf(const PageServer &server) const;
 };
+
+// The program's transport, linked here rather than loaded from its plugin.
+TransportSource qtNetwork()
+{
+    return [](QString *) { return std::make_unique<NetworkTransport>(); };
+}
 
 void TestOpenMeteo::initTestCase()
 {
@@ -548,7 +556,7 @@ void TestOpenMeteo::client()
     serve(u"/v1/search"_s, geocodingStatus, geocoding);
     serve(u"/v1/air-quality"_s, airQualityStatus, airQuality);
 
-    OpenMeteoClient client(endpointsOf(server));
+    OpenMeteoClient client(endpointsOf(server), qtNetwork());
     client.setTimeLimit(1s);
     QTest::qWait(20);
     QVERIFY(server.requestsFor(u"/v1/search"_s).isEmpty()); // nothing until asked
@@ -595,7 +603,7 @@ void TestOpenMeteo::trend()
     server.serve(u"/v1/air-quality"_s, R"({"utc_offset_seconds": 28800, "hourly": {
         "time": ["2026-12-15T00:00", "2026-12-15T01:00"], "pm2_5": [41.2, null], "carbon_monoxide": [300, 200]}})",
         "application/json");
-    OpenMeteoClient client(endpointsOf(server));
+    OpenMeteoClient client(endpointsOf(server), qtNetwork());
     const OpenMeteoClient::Answer answer = fetch(client, u"北京"_s, OpenMeteo::Span::Trend);
     QCOMPARE(answer.outcome, Outcome::Reading);
     QCOMPARE(answer.samples.size(), 2);
@@ -623,7 +631,7 @@ void TestOpenMeteo::timeLimitCoversBothRequests()
     };
     server.handle(u"/v1/search"_s, slowly(BeijingVillageFirst));
     server.handle(u"/v1/air-quality"_s, slowly(BeijingNoon));
-    OpenMeteoClient client(endpointsOf(server));
+    OpenMeteoClient client(endpointsOf(server), qtNetwork());
     client.setTimeLimit(1s);
     const OpenMeteoClient::Answer answer = fetch(client, u"北京"_s);
     QCOMPARE(answer.outcome, Outcome::TimedOut);
@@ -639,7 +647,7 @@ void TestOpenMeteo::newFetchReplacesTheOneUnderWay()
     QList<QPointer<QTcpSocket>> waiting;
     server.handle(u"/v1/air-quality"_s,
         [&](const PageServer::Request &, QTcpSocket *socket) { waiting.append(socket); });
-    OpenMeteoClient client(endpointsOf(server));
+    OpenMeteoClient client(endpointsOf(server), qtNetwork());
     int firstCalls = 0;
     client.fetchCurrent(u"上海"_s, [&](const OpenMeteoClient::Answer &) { ++firstCalls; });
     QTRY_COMPARE(waiting.size(), 1);
@@ -663,7 +671,7 @@ void TestOpenMeteo::abandonDropsTheAnswer()
     QPointer<QTcpSocket> waiting;
     server.handle(
         u"/v1/air-quality"_s, [&](const PageServer::Request &, QTcpSocket *socket) { waiting = socket; });
-    OpenMeteoClient client(endpointsOf(server));
+    OpenMeteoClient client(endpointsOf(server), qtNetwork());
     client.setTimeLimit(300ms);
     int calls = 0;
     client.fetchCurrent(u"北京"_s, [&](const OpenMeteoClient::Answer &) { ++calls; });
@@ -681,7 +689,7 @@ void TestOpenMeteo::nextFetchFromTheAnswer()
     PageServer server;
     server.serve(u"/v1/search"_s, BeijingVillageFirst, "application/json");
     server.serve(u"/v1/air-quality"_s, BeijingNoon, "application/json");
-    OpenMeteoClient client(endpointsOf(server));
+    OpenMeteoClient client(endpointsOf(server), qtNetwork());
     QStringList heard;
     client.fetchCurrent(u"北京"_s, [&](const OpenMeteoClient::Answer &first) {
         heard.append(first.city);
@@ -732,8 +740,9 @@ void TestOpenMeteo::proxy()
         qputenv(setting.left(setting.indexOf('=')).constData(), value);
     }
 
-    OpenMeteoClient client({QUrl(u"%1://%2/v1/search"_s.arg(scheme, host)),
-        QUrl(u"%1://%2/v1/air-quality"_s.arg(scheme, host))});
+    OpenMeteoClient client(
+        {QUrl(u"%1://%2/v1/search"_s.arg(scheme, host)), QUrl(u"%1://%2/v1/air-quality"_s.arg(scheme, host))},
+        qtNetwork());
     const OpenMeteoClient::Answer answer = fetch(client, u"北京"_s);
     QCOMPARE(answer.outcome, outcome);
     if (proxySaw.isEmpty()) {
@@ -745,6 +754,26 @@ void TestOpenMeteo::proxy()
     }
     if (outcome == Outcome::Reading)
         QVERIFY(answer.line.startsWith(u"北京空气质量指数：69"_s));
+}
+
+void TestOpenMeteo::withoutTransport()
+{
+    // The network plugin could not be loaded: each fetch says why, as a failure to connect, and
+    // the next fetch tries again.
+    int made = 0;
+    PageServer server;
+    OpenMeteoClient client(endpointsOf(server), [&made](QString *error) -> std::unique_ptr<HttpTransport> {
+        ++made;
+        *error = u"找不到网络模块文件 liblumora_network.so。"_s;
+        return nullptr;
+    });
+    for (int fetchCount = 1; fetchCount <= 2; ++fetchCount) {
+        const OpenMeteoClient::Answer answer = fetch(client, u"北京"_s);
+        QCOMPARE(answer.outcome, OpenMeteoClient::Answer::Outcome::Unreachable);
+        QCOMPARE(answer.message, u"无法使用 Open-Meteo：找不到网络模块文件 liblumora_network.so。"_s);
+        QCOMPARE(made, fetchCount);
+    }
+    QCOMPARE(server.requestsFor(u"/v1/search"_s).size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestOpenMeteo)

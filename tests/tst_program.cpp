@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 
 #include "Application.h"
-#include "EngineLoader.h"
 #include "FontConfigPreload.h"
 #include "PageServer.h"
+#include "PluginLoader.h"
 #include "ProcessTree.h"
 #include "Startup.h"
 #include "Unit1.h"
@@ -52,7 +52,7 @@ int runAsProgram(int argc, char *argv[])
     setUpApplication(app);
     app.quitOnTerminationSignals();
     fonts.wait();
-    TForm1 Form1(EngineLoader::lookingFirstIn(QStringLiteral(LUMORA_ENGINE_BUILD_DIR)));
+    TForm1 Form1(PluginLoader::lookingFirstIn(QStringLiteral(LUMORA_ENGINE_BUILD_DIR)));
     Form1.setSearchHost(QString::fromLocal8Bit(argv[2]));
     Form1.show();
     Form1.ComboBox_Url->setEditText(QString::fromLocal8Bit(argv[3]));

@@ -28,7 +28,7 @@
 // TimedOut, with the text of its own document as it stands if that is there.
 //
 // Before the plugin loads, the process must be ready for Qt WebEngine, as src/gui/EngineStartup.h
-// does it (EngineLoader calls it just before loading): a QGuiApplication; the global shared GL
+// does it (PluginLoader::engine calls it just before loading): a QGuiApplication; the global shared GL
 // context, which Qt WebEngine looks for as its library loads (the program provides one, without
 // a GL driver); the program's Chromium flags in QTWEBENGINE_CHROMIUM_FLAGS, the sandbox decision
 // among them; the engine's start-up log filtered and its notice about a missing graphics backend

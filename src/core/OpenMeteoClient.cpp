@@ -6,67 +6,13 @@
 #include "LumoraConfig.h"
 
 #include <QMetaObject>
-#include <QNetworkAccessManager>
-#include <QNetworkProxyFactory>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The system's proxy for each request, for this client's requests alone. Qt's application-wide
-// switch (QNetworkProxyFactory::setUseSystemConfiguration) would also change how Qt WebEngine
-// picks the hidden page's proxy, which already follows the system by itself.
-class SystemProxyFactory : public QNetworkProxyFactory
-{
-public:
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &query) override
-    {
-        return systemProxyForQuery(query);
-    }
-};
-
-QString hostOf(const QUrl &address)
-{
-    return address.port() < 0 ? address.host() : u"%1:%2"_s.arg(address.host()).arg(address.port());
-}
-
-// Why the request got no answer, in a few words, for "无法连接 Open-Meteo（…）。".
-QString networkReason(QNetworkReply::NetworkError error, const QUrl &address)
-{
-    const QString host = hostOf(address);
-    switch (error) {
-    case QNetworkReply::HostNotFoundError:
-        return u"找不到服务器 %1"_s.arg(host);
-    case QNetworkReply::ConnectionRefusedError:
-        return u"服务器 %1 拒绝了连接"_s.arg(host);
-    case QNetworkReply::RemoteHostClosedError:
-        return u"与服务器 %1 的连接中断了"_s.arg(host);
-    case QNetworkReply::TimeoutError:
-        return u"连接服务器 %1 超时"_s.arg(host);
-    case QNetworkReply::SslHandshakeFailedError:
-        return u"服务器 %1 的证书有问题"_s.arg(host);
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyTimeoutError:
-        return u"代理服务器无法连接"_s;
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-        return u"代理服务器要求登录"_s;
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-        return u"网络不通"_s;
-    default:
-        return u"网络错误 %1"_s.arg(int(error));
-    }
-}
-
-} // namespace
-
-OpenMeteoClient::OpenMeteoClient(Endpoints endpoints, QObject *parent)
+OpenMeteoClient::OpenMeteoClient(Endpoints endpoints, TransportSource transport, QObject *parent)
     : QObject(parent)
     , m_endpoints(std::move(endpoints))
+    , m_transportSource(std::move(transport))
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &OpenMeteoClient::onTimedOut);
@@ -94,20 +40,12 @@ void OpenMeteoClient::fetchTrend(const QString &city, Done done)
 
 void OpenMeteoClient::abandon()
 {
-    dropReply();
+    if (m_transport)
+        m_transport->abort();
     m_timer.stop();
     m_state = State::Idle;
     m_done = nullptr;
     ++m_fetch;
-}
-
-QNetworkAccessManager &OpenMeteoClient::manager()
-{
-    if (!m_manager) {
-        m_manager = std::make_unique<QNetworkAccessManager>();
-        m_manager->setProxyFactory(new SystemProxyFactory);
-    }
-    return *m_manager;
 }
 
 void OpenMeteoClient::fetch(const QString &city, OpenMeteo::Span span, Done done)
@@ -124,62 +62,44 @@ void OpenMeteoClient::fetch(const QString &city, OpenMeteo::Span span, Done done
 
 void OpenMeteoClient::request(const QUrl &address)
 {
-    QNetworkRequest request(address);
-    request.setHeader(
-        QNetworkRequest::UserAgentHeader, u"Lumora/%1"_s.arg(QString::fromUtf16(LumoraConfig::Version)));
-    request.setRawHeader("Accept", "application/json");
-    m_reply = manager().get(request);
-    QNetworkReply *reply = m_reply;
-    connect(reply, &QNetworkReply::finished, this, &OpenMeteoClient::onFinished);
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64) {
-        if (received > MaxAnswerBytes && reply == m_reply) {
-            dropReply();
-            fail(Answer::Outcome::BadAnswer, u"Open-Meteo 的回答过大，无法读取。"_s);
+    if (!m_transport) {
+        QString why;
+        m_transport = m_transportSource ? m_transportSource(&why) : nullptr;
+        if (!m_transport) {
+            fail(Answer::Outcome::Unreachable, u"无法使用 Open-Meteo：%1"_s.arg(why));
+            return;
         }
-    });
-}
-
-void OpenMeteoClient::dropReply()
-{
-    if (QNetworkReply *reply = m_reply) {
-        m_reply = nullptr;
-        // Aborting says "finished" at once: no one listens any more.
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
     }
+    const QByteArray userAgent = "Lumora/" + QString::fromUtf16(LumoraConfig::Version).toUtf8();
+    m_transport->get(
+        address, userAgent, MaxAnswerBytes, [this](const HttpTransport::Answer &reply) { onAnswer(reply); });
 }
 
-void OpenMeteoClient::onFinished()
+void OpenMeteoClient::onAnswer(const HttpTransport::Answer &reply)
 {
-    QNetworkReply *reply = m_reply;
-    if (!reply || sender() != reply)
+    if (reply.tooLarge) {
+        fail(Answer::Outcome::BadAnswer, u"Open-Meteo 的回答过大，无法读取。"_s);
         return;
-    m_reply = nullptr;
-    reply->deleteLater();
-
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QByteArray body = reply->readAll();
-    if (status >= 400) {
+    }
+    if (reply.status >= 400) {
         // The service says why in its error JSON; another server's error page says nothing.
-        const auto read = OpenMeteo::readPlace(body);
+        const auto read = OpenMeteo::readPlace(reply.body);
         const auto *fault = std::get_if<OpenMeteo::Fault>(&read);
         const bool said =
             fault && fault->kind == OpenMeteo::Fault::Kind::ServiceError && !fault->reason.isEmpty();
         fail(Answer::Outcome::ServiceError,
-            said ? u"Open-Meteo 返回错误 %1：%2。"_s.arg(status).arg(fault->reason)
-                 : u"Open-Meteo 返回错误 %1。"_s.arg(status));
+            said ? u"Open-Meteo 返回错误 %1：%2。"_s.arg(reply.status).arg(fault->reason)
+                 : u"Open-Meteo 返回错误 %1。"_s.arg(reply.status));
         return;
     }
-    if (reply->error() != QNetworkReply::NoError) {
-        fail(Answer::Outcome::Unreachable,
-            u"无法连接 Open-Meteo（%1）。"_s.arg(networkReason(reply->error(), reply->url())));
+    if (!reply.networkFailure.isEmpty()) {
+        fail(Answer::Outcome::Unreachable, u"无法连接 Open-Meteo（%1）。"_s.arg(reply.networkFailure));
         return;
     }
     if (m_state == State::FindingPlace)
-        readPlace(body);
+        readPlace(reply.body);
     else
-        readAirQuality(body);
+        readAirQuality(reply.body);
 }
 
 void OpenMeteoClient::readPlace(const QByteArray &body)
@@ -237,7 +157,8 @@ void OpenMeteoClient::onTimedOut()
 {
     if (m_state == State::Idle)
         return;
-    dropReply();
+    if (m_transport)
+        m_transport->abort();
     const auto seconds = (m_timeLimit.count() + 500) / 1000;
     fail(Answer::Outcome::TimedOut, u"Open-Meteo 没有在 %1 秒内回答。"_s.arg(seconds));
 }

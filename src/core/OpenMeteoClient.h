@@ -4,11 +4,11 @@
 #pragma once
 
 #include "ChinaAqi.h"
+#include "HttpTransport.h"
 #include "OpenMeteo.h"
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -17,9 +17,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 // The second source of a reading: finds the city with Open-Meteo's geocoding service, then asks
 // its air-quality service for the place. One fetch at a time; a new one replaces the one under
@@ -67,7 +64,8 @@ public:
     // An answer larger than this is not one of the services' (theirs are a few kilobytes).
     static constexpr qint64 MaxAnswerBytes = 1 << 20;
 
-    explicit OpenMeteoClient(Endpoints endpoints, QObject *parent = nullptr);
+    // The transport is made at the first fetch.
+    OpenMeteoClient(Endpoints endpoints, TransportSource transport, QObject *parent = nullptr);
     ~OpenMeteoClient() override;
 
     void setTimeLimit(std::chrono::milliseconds limit);
@@ -88,24 +86,22 @@ private:
 
     void fetch(const QString &city, OpenMeteo::Span span, Done done);
     void request(const QUrl &address);
-    void onFinished();
+    void onAnswer(const HttpTransport::Answer &reply);
     void onTimedOut();
     void readPlace(const QByteArray &body);
     void readAirQuality(const QByteArray &body);
     // Ends the fetch with `answer`, delivered from the event loop.
     void finish(Answer answer);
     void fail(Answer::Outcome outcome, const QString &message);
-    void dropReply();
-    QNetworkAccessManager &manager();
 
     Endpoints m_endpoints;
     std::chrono::milliseconds m_timeLimit = DefaultTimeLimit;
-    std::unique_ptr<QNetworkAccessManager> m_manager; // made at the first fetch
+    TransportSource m_transportSource;
+    std::unique_ptr<HttpTransport> m_transport; // made at the first fetch
     State m_state = State::Idle;
     OpenMeteo::Span m_span = OpenMeteo::Span::Current;
     Answer m_answer;
     Done m_done;
-    QPointer<QNetworkReply> m_reply;
     QTimer m_timer;
     // Counts fetches, so that an answer posted for a fetch since dropped is not delivered.
     quint64 m_fetch = 0;

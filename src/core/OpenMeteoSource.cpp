@@ -32,8 +32,8 @@ LookupResult::Outcome outcomeOf(Answer::Outcome outcome)
 class OpenMeteoSecondSource : public SecondSource
 {
 public:
-    explicit OpenMeteoSecondSource(const LookupSettings &settings)
-        : m_client({settings.geocoding, settings.airQuality})
+    OpenMeteoSecondSource(const LookupSettings &settings, TransportSource transport)
+        : m_client({settings.geocoding, settings.airQuality}, std::move(transport))
     {
         m_client.setTimeLimit(settings.secondSourceTimeLimit);
     }
@@ -51,9 +51,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<SecondSource> OpenMeteoSource::make(const LookupSettings &settings)
+std::unique_ptr<SecondSource> OpenMeteoSource::make(const LookupSettings &settings, TransportSource transport)
 {
-    return std::make_unique<OpenMeteoSecondSource>(settings);
+    return std::make_unique<OpenMeteoSecondSource>(settings, std::move(transport));
 }
 
 LookupResult OpenMeteoSource::resultOf(const OpenMeteoClient::Answer &answer)

@@ -14,7 +14,7 @@
 namespace OpenMeteoSource {
 
 // The source for the settings' addresses and time limit.
-std::unique_ptr<SecondSource> make(const LookupSettings &settings);
+std::unique_ptr<SecondSource> make(const LookupSettings &settings, TransportSource transport);
 // What a lookup makes of the client's answer.
 LookupResult resultOf(const OpenMeteoClient::Answer &answer);
 

@@ -9,11 +9,11 @@
 #include "BrowserEngine.h"
 #include "CityLookups.h"
 #include "CityName.h"
-#include "EngineLoader.h"
 #include "EngineStartup.h"
 #include "LumoraConfig.h"
 #include "OpenMeteoClient.h"
 #include "OpenMeteoSource.h"
+#include "PluginLoader.h"
 #include "PrintableText.h"
 
 #include <QCommandLineParser>
@@ -165,7 +165,8 @@ int lookUp(const Request &request, int &argc, char **argv)
     QCoreApplication::setApplicationName(u"lumora"_s);
 
     QString error;
-    BrowserEngineFactory *factory = usesEngine ? EngineLoader::factory(&error) : nullptr;
+    BrowserEngineFactory *factory =
+        usesEngine ? PluginLoader::engine(PluginLoader::program, &error) : nullptr;
     if (usesEngine && !factory) {
         printError(error);
         return SomeCityUnread;
@@ -192,7 +193,8 @@ int lookUp(const Request &request, int &argc, char **argv)
     if (request.trend) {
         for (qsizetype i = 0; i < request.cities.size(); ++i) {
             auto client = std::make_unique<OpenMeteoClient>(
-                OpenMeteoClient::Endpoints{settings.geocoding, settings.airQuality});
+                OpenMeteoClient::Endpoints{settings.geocoding, settings.airQuality},
+                PluginLoader::network(PluginLoader::program));
             client->fetchTrend(request.cities[i], [&, i](const OpenMeteoClient::Answer &answer) {
                 outputs[i].trend = answer;
                 flush();
@@ -240,7 +242,10 @@ int lookUp(const Request &request, int &argc, char **argv)
             engine->setSilent(true);
             return engine;
         },
-        OpenMeteoSource::make, settings);
+        [](const LookupSettings &asked) {
+            return OpenMeteoSource::make(asked, PluginLoader::network(PluginLoader::program));
+        },
+        settings);
     handleTerminationSignals(&pages, [&](int signal) {
         // The engines go first: their temporary folders are removed and their pages closed.
         pages.abandon();

@@ -16,7 +16,7 @@
 // 2. Just after the application object: X11 is asked about OpenGL once, so that it has read the
 //    variable, and the variable goes again: the engine's helpers and a browser opened on a link get
 //    the environment the program was given (afterWindowApplication).
-// 3. Just before the plugin loads (EngineLoader calls beforePluginLoads):
+// 3. Just before the plugin loads (PluginLoader::engine calls beforePluginLoads):
 //    - the global share GL context, which Qt WebEngine looks for as its library loads;
 //    - the Chromium flags, added to QTWEBENGINE_CHROMIUM_FLAGS, which the engine reads when it makes
 //      its first profile: no JIT, no WebAssembly, a heap cap, no GPU, Private Network Access, WebRTC

@@ -16,11 +16,11 @@
 
 using namespace Qt::StringLiterals;
 
-TrendWindow::TrendWindow(
-    const QString &city, const LookupSettings &settings, ShellOpener openLink, QWidget *parent)
+TrendWindow::TrendWindow(const QString &city, const LookupSettings &settings, TransportSource transport,
+    ShellOpener openLink, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_city(city)
-    , m_client({settings.geocoding, settings.airQuality})
+    , m_client({settings.geocoding, settings.airQuality}, std::move(transport))
 {
     setWindowTitle(u"%1 · 空气趋势"_s.arg(city));
     setWindowIcon(programIcon());

@@ -27,9 +27,10 @@ public:
         Failed, // the request failed: the window says why
     };
 
-    // The credit's link is opened with `openLink` (the main window's own opener).
-    TrendWindow(const QString &city, const LookupSettings &settings, ShellOpener openLink = ShellOpen,
-        QWidget *parent = nullptr);
+    // The requests go through `transport`; the credit's link is opened with `openLink` (the main
+    // window's own opener).
+    TrendWindow(const QString &city, const LookupSettings &settings, TransportSource transport,
+        ShellOpener openLink = ShellOpen, QWidget *parent = nullptr);
 
     const QString &city() const { return m_city; }
     State state() const { return m_state; }

@@ -6,8 +6,8 @@
 #include "ui_Unit1.h"
 
 #include "CityLookups.h"
-#include "EngineLoader.h"
 #include "LookupResult.h"
+#include "PluginLoader.h"
 #include "ShellOpen.h"
 #include "StatusBar.h"
 
@@ -36,9 +36,9 @@ class TForm1 : public QWidget, public Ui::TForm1
 
 public:
     // The hosts default to the ones the program was configured with; tests pass their own. The
-    // engine is the program's plugin unless another source is given (tests and benchmarks take
-    // the one in the build tree).
-    explicit TForm1(EngineSource engine = EngineLoader::factory, QWidget *parent = nullptr);
+    // plugins are the program's unless another source is given (tests and benchmarks take the
+    // ones in the build tree).
+    explicit TForm1(PluginSource plugins = PluginLoader::program, QWidget *parent = nullptr);
 
     // The search host is the hidden browser's; the window only passes it on.
     QString searchHost() const { return WebBrowser1->searchHost(); }

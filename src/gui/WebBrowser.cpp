@@ -10,7 +10,10 @@
 WebBrowser::WebBrowser(QWidget *parent)
     : QWidget(parent)
     , m_lookups([this](BrowserEngine::Events events) { return makeEngine(std::move(events)); },
-          OpenMeteoSource::make, LookupSettings::defaults(), 1)
+          [this](const LookupSettings &settings) {
+              return OpenMeteoSource::make(settings, PluginLoader::network(m_plugins));
+          },
+          LookupSettings::defaults(), 1)
 {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -19,7 +22,7 @@ WebBrowser::~WebBrowser() = default;
 
 std::unique_ptr<BrowserEngine> WebBrowser::makeEngine(BrowserEngine::Events events)
 {
-    BrowserEngineFactory *factory = m_engineSource(&m_engineError);
+    BrowserEngineFactory *factory = PluginLoader::engine(m_plugins, &m_engineError);
     if (!factory)
         return nullptr;
     BrowserEngine::Events mine;

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "CityLookups.h"
-#include "EngineLoader.h"
 #include "LookupResult.h"
 #include "LookupSettings.h"
 #include "NavigationEnd.h"
+#include "PluginLoader.h"
 
 #include <QString>
 #include <QUrl>
@@ -29,8 +29,9 @@ class BrowserEngine;
 //
 // The widget itself only holds the place in the window. The engine comes from a plugin that is
 // loaded after the window's first paint (warmUp()), or at the first lookup if that comes
-// sooner, from its engine source (the program's own plugin unless it is given another); when it
-// cannot be loaded, the lookup says so in the application's error box.
+// sooner, from its plugin source (the program's own plugins unless it is given another); when it
+// cannot be loaded, the lookup says so in the application's error box. The second source's HTTP
+// comes from the same source's other plugin, loaded when that source is first asked.
 class WebBrowser : public QWidget
 {
     Q_OBJECT
@@ -41,8 +42,9 @@ public:
     explicit WebBrowser(QWidget *parent = nullptr);
     ~WebBrowser() override;
 
-    // Where the engine comes from; set it before the engine is first needed.
-    void setEngineSource(EngineSource source) { m_engineSource = std::move(source); }
+    // Where the plugins come from; set it before the engine is first needed.
+    void setPluginSource(PluginSource source) { m_plugins = std::move(source); }
+    const PluginSource &pluginSource() const { return m_plugins; }
 
     bool Silent() const { return m_silent; }
     void setSilent(bool silent);
@@ -95,7 +97,7 @@ private:
     std::unique_ptr<BrowserEngine> makeEngine(BrowserEngine::Events events);
     void complete();
 
-    EngineSource m_engineSource = EngineLoader::factory;
+    PluginSource m_plugins = PluginLoader::program;
     CityLookups m_lookups;
     Activity m_activity = Activity::Idle;
     bool m_silent = false;

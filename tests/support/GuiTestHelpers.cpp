@@ -40,9 +40,9 @@ LookupSettings testLookupSettings()
     return settings;
 }
 
-EngineSource testEngine()
+PluginSource testEngine()
 {
-    return EngineLoader::lookingFirstIn(QStringLiteral(LUMORA_ENGINE_BUILD_DIR));
+    return PluginLoader::lookingFirstIn(QStringLiteral(LUMORA_ENGINE_BUILD_DIR));
 }
 
 QStringList statusMessages(const QSignalSpy &spy)

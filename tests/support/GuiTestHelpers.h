@@ -4,8 +4,8 @@
 #pragma once
 
 #include "Application.h"
-#include "EngineLoader.h"
 #include "LookupSettings.h"
+#include "PluginLoader.h"
 #include "Startup.h"
 
 #include <QDeadlineTimer>
@@ -51,7 +51,7 @@ template <typename Predicate> bool waitUntil(Predicate done, int timeout)
 LookupSettings testLookupSettings();
 
 // The engine of the build tree, for the windows tests make (test programs are not beside it).
-EngineSource testEngine();
+PluginSource testEngine();
 
 class QSignalSpy;
 
