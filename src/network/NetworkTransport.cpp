@@ -13,6 +13,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The system's proxy for each request, for this transport's requests alone. Qt's application-wide
+// switch (QNetworkProxyFactory::setUseSystemConfiguration) would also change how Qt WebEngine
+// picks the hidden page's proxy, which already follows the system by itself.
 class SystemProxyFactory : public QNetworkProxyFactory
 {
 public:
@@ -27,6 +30,7 @@ QString hostOf(const QUrl &address)
     return address.port() < 0 ? address.host() : u"%1:%2"_s.arg(address.host()).arg(address.port());
 }
 
+// Why the request got no answer, in a few words, for "无法连接 Open-Meteo（…）。".
 QString networkReason(QNetworkReply::NetworkError error, const QUrl &address)
 {
     const QString host = hostOf(address);
