@@ -530,11 +530,19 @@ int main(int argc, char *argv[])
     QHash<QByteArray, QList<double>> bareStep, lumoraStep; // the time of each step, from process start
     int helpersAtPaint = 0, helpersAtEagerPaint = 0;
     constexpr double StartUpGoal = 1.2;
+    // The display server goes on working for a while after a client has gone (Xvfb: 30 to 40 ms
+    // of CPU within 100 ms of each window's exit). Each start waits that out: otherwise the
+    // program, always started right after the bare window, would share the server with that
+    // window's exit, while the bare window starts after the engine's processes have been reaped.
+    const auto startWhenServerIsIdle = [](const QString &program, const QStringList &args) {
+        QThread::msleep(200);
+        return runProcess(program, args, false);
+    };
     for (int r = 0; r <= runs || (r <= maxRuns && undecided(lumoraPaint, barePaint, StartUpGoal)); ++r) {
         const bool extra = r > runs;
-        const Run b = runProcess(bare, {}, false);
-        const Run l = runProcess(lumoraStart, {}, false);
-        const Run e = extra ? Run() : runProcess(lumoraStart, {u"--engine-first"_s}, false);
+        const Run b = startWhenServerIsIdle(bare, {});
+        const Run l = startWhenServerIsIdle(lumoraStart, {});
+        const Run e = extra ? Run() : startWhenServerIsIdle(lumoraStart, {u"--engine-first"_s});
         if (!b.stamp("paint"))
             return failed(u"bare window"_s, b);
         if (!l.stamp("paint"))
