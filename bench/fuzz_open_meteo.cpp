@@ -64,8 +64,9 @@ void checkIndex(const ChinaAqi::Concentrations &values, const QByteArray &input)
         largest = std::max(largest, *iaqi);
         if (*iaqi < 0 || *iaqi > 500)
             fail("an IAQI off the scale", input);
+        // A step up that leaves the doubles (near DBL_MAX) is no concentration to compare with.
         const double higher = *value + std::max(std::abs(*value) * 1e-3, 1e-3);
-        if (ChinaAqi::iaqi(pollutant, higher).value_or(-1) < *iaqi)
+        if (std::isfinite(higher) && ChinaAqi::iaqi(pollutant, higher).value_or(-1) < *iaqi)
             fail("the IAQI falls as the concentration rises", input);
     }
     if (index.has_value() != anyValue)
