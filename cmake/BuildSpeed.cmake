@@ -1,7 +1,8 @@
 # SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
 # SPDX-License-Identifier: MIT
 #
-# What keeps the build short; none of it changes the code that is built.
+# What keeps the build short; none of it changes the program, its plugins or the libraries the
+# tests exercise (only the tests' own code is built with other flags, below).
 # Most of a file's compile time here goes into parsing Qt's headers. Each library parses the ones
 # it uses most once, into a precompiled header; the tests share one for each kind of test (core
 # or window), made by the first target of that kind. A header the compiler cannot use (other
