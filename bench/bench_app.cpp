@@ -422,6 +422,7 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     bool startUpOnly = false; // start-up alone, for looking into it
     bool trendOnly = false; // the trend window's row alone
+    bool laterOnly = false; // later lookups alone, for looking into them
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString value = args.value(i + 1);
         if (args.at(i) == u"--runs")
@@ -440,9 +441,11 @@ int main(int argc, char *argv[])
             startUpOnly = true;
         else if (args.at(i) == u"--trend-only")
             trendOnly = true;
+        else if (args.at(i) == u"--later-only")
+            laterOnly = true;
         else
             continue;
-        i += args.at(i) != u"--start-up-only" && args.at(i) != u"--trend-only";
+        i += !args.at(i).endsWith(u"-only");
     }
     maxRuns = qMax(runs, maxRuns > 0 ? maxRuns : 3 * runs);
     maxRounds = qMax(rounds, maxRounds > 0 ? maxRounds : 3 * rounds);
@@ -534,11 +537,12 @@ int main(int argc, char *argv[])
     // of CPU within 100 ms of each window's exit). Each start waits that out: otherwise the
     // program, always started right after the bare window, would share the server with that
     // window's exit, while the bare window starts after the engine's processes have been reaped.
-    const auto startWhenServerIsIdle = [](const QString &program, const QStringList &args) {
+    const auto startWhenServerIsIdle = [](const QString &program, const QStringList &arguments) {
         QThread::msleep(200);
-        return runProcess(program, args, false);
+        return runProcess(program, arguments, false);
     };
-    for (int r = 0; r <= runs || (r <= maxRuns && undecided(lumoraPaint, barePaint, StartUpGoal)); ++r) {
+    for (int r = 0;
+         !laterOnly && (r <= runs || (r <= maxRuns && undecided(lumoraPaint, barePaint, StartUpGoal))); ++r) {
         const bool extra = r > runs;
         const Run b = startWhenServerIsIdle(bare, {});
         const Run l = startWhenServerIsIdle(lumoraStart, {});
@@ -632,7 +636,8 @@ int main(int argc, char *argv[])
     };
     constexpr double FirstLookupGoal = 0.35;
     QList<double> lumoraFirst, chromiumFirst, lumoraFirstCpu, chromiumFirstCpu;
-    for (int r = 0; r <= runs || (r <= maxRuns && undecided(lumoraFirst, chromiumFirst, FirstLookupGoal));
+    for (int r = 0; !laterOnly &&
+         (r <= runs || (r <= maxRuns && undecided(lumoraFirst, chromiumFirst, FirstLookupGoal)));
          ++r) {
         const Run l = runProcess(lumoraLookups, {server.host(), u"1"_s}, false);
         const Run c = chromiumRun(false);
@@ -650,12 +655,11 @@ int main(int argc, char *argv[])
     firstLookupRuns = int(lumoraFirst.size());
 
     // The command line, from process start to exit (see BenchCommandLine).
-    const QList<BenchCommandLine::Row> commandLine =
-        BenchCommandLine::measure(QString::fromLocal8Bit(LUMORA_EXECUTABLE), server.host(), pageUrl, chromium,
-            {meteo.geocoding(), meteo.airQuality()}, runs, maxRuns);
-    if (commandLine.isEmpty())
-        return 1;
-    if (!measureTrend())
+    const QList<BenchCommandLine::Row> commandLine = laterOnly
+        ? QList<BenchCommandLine::Row>()
+        : BenchCommandLine::measure(QString::fromLocal8Bit(LUMORA_EXECUTABLE), server.host(), pageUrl,
+              chromium, {meteo.geocoding(), meteo.airQuality()}, runs, maxRuns);
+    if (!laterOnly && (commandLine.isEmpty() || !measureTrend()))
         return 1;
 
     // 3. Peak memory for one lookup, each program sampled the same way, process by process. Lumora
@@ -667,7 +671,9 @@ int main(int argc, char *argv[])
     KindCosts lumoraKinds, pageKinds;
     QString engineFlags;
     constexpr double PeakMemoryGoal = 0.85;
-    for (int r = 0; r < runs || (r < maxRuns && undecided(lumoraPeak.pss, pagePeak.pss, PeakMemoryGoal));
+    // Later lookups alone need one run of it: the engine's command line the program sets.
+    for (int r = 0; r < (laterOnly ? 1 : runs) ||
+         (!laterOnly && r < maxRuns && undecided(lumoraPeak.pss, pagePeak.pss, PeakMemoryGoal));
          ++r) {
         const Run l = runProcess(lumoraLookups, {server.host(), u"1"_s}, true);
         const Run p = runProcess(barePage, {pageUrl, u"1"_s}, true);
@@ -685,7 +691,7 @@ int main(int argc, char *argv[])
             if (line.startsWith("engine-flags"))
                 engineFlags = QString::fromUtf8(line.mid(12)).trimmed();
         // Past the first runs, only the program and the reference its goal is judged by.
-        if (r >= runs)
+        if (r >= runs || laterOnly)
             continue;
         const Run c = chromiumRun(true);
         const Run g = runProcess(lumoraLookups, {server.host(), u"1"_s}, true, 120000, withGl);
@@ -705,12 +711,14 @@ int main(int argc, char *argv[])
     QProcessEnvironment programFlags = cleanEnvironment();
     programFlags.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_s, engineFlags);
     constexpr double LaterLookupsGoal = 1.1, LaterCpuGoal = 1.05, JitlessCostGoal = 1.1;
-    QList<double> later, pageLater, jitlessLater, flagsLater, fetches; // every lookup
+    // "isolated": the bare page with the program's flags, read from a script world of its own as the
+    // program reads: what that way of reading costs the engine, apart from the rest of the program.
+    QList<double> later, pageLater, jitlessLater, flagsLater, isolatedLater, fetches; // every lookup
     // Per process: the median of its lookups, and its CPU time per lookup (all its processes,
     // user and system, from the end of the first lookup to the end of the last, in ms).
-    QList<double> laterMedians, pageMedians, jitlessMedians, flagsMedians;
-    QList<double> laterCpu, pageCpu, jitlessCpu, flagsCpu;
-    CpuByKind laterCpuByKind, flagsCpuByKind;
+    QList<double> laterMedians, pageMedians, jitlessMedians, flagsMedians, isolatedMedians;
+    QList<double> laterCpu, pageCpu, jitlessCpu, flagsCpu, isolatedCpu;
+    CpuByKind laterCpuByKind, flagsCpuByKind, isolatedCpuByKind;
     const auto cpuPerLookup = [&](const Run &run) {
         const QList<qint64> atFirst = run.fields("cpu", "1"),
                             atEnd = run.fields("cpu", QByteArray::number(lookups));
@@ -718,7 +726,8 @@ int main(int argc, char *argv[])
                                                     : double(atEnd.at(0) - atFirst.at(0)) / (lookups - 1);
     };
     Run lumoraMemory, pageMemory; // the first run of each, for its memory lines
-    QString pageWasm, jitlessWasm, flagsWasm; // what typeof WebAssembly gives: the flags at work
+    QString pageWasm, jitlessWasm, flagsWasm,
+        isolatedWasm; // what typeof WebAssembly gives: the flags at work
     const auto programUndecided = [&] {
         return undecided(laterMedians, flagsMedians, LaterLookupsGoal) ||
             undecided(laterCpu, flagsCpu, LaterCpuGoal);
@@ -741,15 +750,18 @@ int main(int argc, char *argv[])
             return 0;
         };
         const auto pageMany = [&](const QProcessEnvironment &env, QList<double> &into, QList<double> &medians,
-                                  QList<double> &cpu, QString &wasm) {
-            const Run p = runProcess(barePage, {pageUrl, QString::number(lookups)}, false, 600000, env);
+                                  QList<double> &cpu, QString &wasm, bool isolated = false) {
+            QStringList arguments{pageUrl, QString::number(lookups)};
+            if (isolated)
+                arguments << u"isolated"_s;
+            const Run p = runProcess(barePage, arguments, false, 600000, env);
             if (p.exitCode != 0)
                 return failed(u"bare page loads"_s, p);
             into << p.values("lookup");
             medians << median(p.values("lookup"));
             cpu << cpuPerLookup(p);
-            if (&into == &flagsLater)
-                addCpuByKind(flagsCpuByKind, p, lookups);
+            if (&into == &flagsLater || &into == &isolatedLater)
+                addCpuByKind(&into == &flagsLater ? flagsCpuByKind : isolatedCpuByKind, p, lookups);
             if (&into == &pageLater && pageMemory.lines.isEmpty())
                 pageMemory = p;
             for (const QByteArray &line : p.lines)
@@ -763,6 +775,11 @@ int main(int argc, char *argv[])
         const bool first = round < rounds, programPair = first || programUndecided(),
                    jitlessPair = first || jitlessUndecided();
         std::vector<std::function<int()>> order;
+        if (first)
+            order.push_back([&] {
+                return pageMany(
+                    programFlags, isolatedLater, isolatedMedians, isolatedCpu, isolatedWasm, true);
+            });
         if (programPair) {
             order.push_back(lumoraMany);
             order.push_back(
@@ -781,6 +798,87 @@ int main(int argc, char *argv[])
                 return failure;
         lookupRounds = round + 1;
     }
+    const auto printLater = [&] {
+        // Judged beside the bare page with the same engine command line: what the flags cost (no
+        // JIT, a capped heap) is the engine's, not the program's.
+        const double lookupMs = median(later), pageMs = median(pageLater), jitlessMs = median(jitlessLater);
+        const double flagsMs = median(flagsLater);
+        const auto [laterRatio, laterGoal] =
+            ratioGoal(u"later lookups, click to line"_s, laterMedians, flagsMedians, LaterLookupsGoal);
+        row(u"later lookups, click to line (%1)"_s.arg(later.size()), ms(lookupMs),
+            u"bare QWebEnginePage, program's flags "_s + ms(flagsMs), laterRatio, laterGoal);
+        const auto [cpuRatio, cpuGoal] =
+            ratioGoal(u"later lookups, CPU time per lookup"_s, laterCpu, flagsCpu, LaterCpuGoal);
+        row(u"  CPU time per lookup, all processes"_s, ms(median(laterCpu)),
+            u"bare page, program's flags "_s + ms(median(flagsCpu)), cpuRatio, cpuGoal);
+        row(u"  Lumora beside the bare page read as Lumora reads"_s, ms(lookupMs),
+            u"own script world, program's flags "_s + ms(median(isolatedLater)),
+            interval(laterMedians, isolatedMedians));
+        row(u"  same, CPU time per lookup"_s, ms(median(laterCpu)),
+            u"own script world, program's flags "_s + ms(median(isolatedCpu)),
+            interval(laterCpu, isolatedCpu));
+        row(u"  Lumora beside the bare page, no flags"_s, ms(lookupMs),
+            u"bare QWebEnginePage "_s + ms(pageMs), interval(laterMedians, pageMedians));
+        row(u"  same, CPU time per lookup"_s, ms(median(laterCpu)),
+            u"bare QWebEnginePage "_s + ms(median(pageCpu)), interval(laterCpu, pageCpu));
+        const auto [jitlessRatio, jitlessGoal] =
+            ratioGoal(u"jitless JavaScript, bare page"_s, jitlessMedians, pageMedians, JitlessCostGoal);
+        row(u"  bare page, jitless JavaScript"_s, ms(jitlessMs), u"bare page, JIT "_s + ms(pageMs),
+            jitlessRatio, jitlessGoal);
+        row(u"  bare page, the program's flags"_s, ms(flagsMs), u"bare page, no flags "_s + ms(pageMs),
+            interval(flagsMedians, pageMedians));
+        const double fetchMs = median(fetches);
+        row(u"  plain HTTP fetch of the page"_s, ms(fetchMs), {}, {},
+            u"Lumora's lookup: fetch + "_s + ms(lookupMs - fetchMs));
+    };
+    const auto figures = [](const QList<double> &values) {
+        QStringList out;
+        for (const double v : values)
+            out << QString::number(v, 'f', 1);
+        return out.join(u' ');
+    };
+    const auto printLaterByProcess = [&] {
+        std::printf(
+            "Later lookups, each process's median (ms), round by round: Lumora %s; the program's flags %s; "
+            "bare page %s; jitless %s; read from its own script world %s.\n",
+            qPrintable(figures(laterMedians)), qPrintable(figures(flagsMedians)),
+            qPrintable(figures(pageMedians)), qPrintable(figures(jitlessMedians)),
+            qPrintable(figures(isolatedMedians)));
+        std::printf(
+            "Later lookups, each process's CPU time per lookup (ms): Lumora %s; the program's flags %s; bare "
+            "page %s; jitless %s; read from its own script world %s.\n",
+            qPrintable(figures(laterCpu)), qPrintable(figures(flagsCpu)), qPrintable(figures(pageCpu)),
+            qPrintable(figures(jitlessCpu)), qPrintable(figures(isolatedCpu)));
+        std::printf("Later lookups, CPU time per lookup by process (ms, medians): Lumora %s; the program's "
+                    "flags %s; read from its own script world %s.\n",
+            qPrintable(cpuByKindText(laterCpuByKind)), qPrintable(cpuByKindText(flagsCpuByKind)),
+            qPrintable(cpuByKindText(isolatedCpuByKind)));
+        std::printf("Lumora's engine runs with %s.\n",
+            engineFlags.isEmpty() ? "no extra flags" : qPrintable(u"\"%1\""_s.arg(engineFlags)));
+    };
+    const auto printSummary = [&] {
+        std::printf("Load average before the run %s, after it %s (%d cores).\n", qPrintable(loadBefore),
+            qPrintable(loadAverage()), QThread::idealThreadCount());
+        std::printf("\nSummary, each goal's verdict:\n");
+        std::map<Verdict::Outcome, int> tally;
+        for (const JudgedGoal &g : judgedGoals) {
+            ++tally[g.outcome];
+            std::printf("  %-10s %-40s %s\n", qPrintable(Verdict::name(g.outcome)), qPrintable(g.what),
+                qPrintable(g.figure));
+        }
+        std::printf("Goals: %d met, %d not met, %d undecided, of %lld.\n", tally[Verdict::Outcome::Met],
+            tally[Verdict::Outcome::NotMet], tally[Verdict::Outcome::Undecided],
+            qlonglong(judgedGoals.size()));
+    };
+    if (laterOnly) {
+        printHeader();
+        printLater();
+        std::printf("\n");
+        printLaterByProcess();
+        printSummary();
+        return 0;
+    }
+
     const QByteArray warmAt = QByteArray::number(qMax(2, lookups / 10)), endAt = QByteArray::number(lookups);
     // "memory <after> <RSS> <peak RSS> <PSS> <processes> <anonymous PSS>"
     const QList<qint64> after1 = lumoraMemory.fields("memory", "1"),
@@ -810,32 +908,6 @@ int main(int argc, char *argv[])
         judgedGoals.append({r.what, r.figure, r.outcome});
     }
     printTrend();
-
-    // Judged beside the bare page with the same engine command line: what the flags cost (no
-    // JIT, a capped heap) is the engine's, not the program's.
-    const double lookupMs = median(later), pageMs = median(pageLater), jitlessMs = median(jitlessLater);
-    const double flagsMs = median(flagsLater);
-    const auto [laterRatio, laterGoal] =
-        ratioGoal(u"later lookups, click to line"_s, laterMedians, flagsMedians, LaterLookupsGoal);
-    row(u"later lookups, click to line (%1)"_s.arg(later.size()), ms(lookupMs),
-        u"bare QWebEnginePage, program's flags "_s + ms(flagsMs), laterRatio, laterGoal);
-    const auto [cpuRatio, cpuGoal] =
-        ratioGoal(u"later lookups, CPU time per lookup"_s, laterCpu, flagsCpu, LaterCpuGoal);
-    row(u"  CPU time per lookup, all processes"_s, ms(median(laterCpu)),
-        u"bare page, program's flags "_s + ms(median(flagsCpu)), cpuRatio, cpuGoal);
-    row(u"  Lumora beside the bare page, no flags"_s, ms(lookupMs), u"bare QWebEnginePage "_s + ms(pageMs),
-        interval(laterMedians, pageMedians));
-    row(u"  same, CPU time per lookup"_s, ms(median(laterCpu)),
-        u"bare QWebEnginePage "_s + ms(median(pageCpu)), interval(laterCpu, pageCpu));
-    const auto [jitlessRatio, jitlessGoal] =
-        ratioGoal(u"jitless JavaScript, bare page"_s, jitlessMedians, pageMedians, JitlessCostGoal);
-    row(u"  bare page, jitless JavaScript"_s, ms(jitlessMs), u"bare page, JIT "_s + ms(pageMs), jitlessRatio,
-        jitlessGoal);
-    row(u"  bare page, the program's flags"_s, ms(flagsMs), u"bare page, no flags "_s + ms(pageMs),
-        interval(flagsMedians, pageMedians));
-    const double fetchMs = median(fetches);
-    row(u"  plain HTTP fetch of the page"_s, ms(fetchMs), {}, {},
-        u"Lumora's lookup: fetch + "_s + ms(lookupMs - fetchMs));
 
     const auto memoryCell = [](const QList<qint64> &m) {
         return u"%1 (%2; %3) MiB"_s.arg(mib(m.at(2)), 0, 'f', 0)
@@ -916,40 +988,10 @@ int main(int argc, char *argv[])
         if (cell(lumoraKinds, kind) != u"-" || cell(pageKinds, kind) != u"-") // not one that came and went
             std::printf("%-24s %-36s %s\n", qPrintable(kind), qPrintable(cell(lumoraKinds, kind)),
                 qPrintable(cell(pageKinds, kind)));
-    const auto figures = [](const QList<double> &values) {
-        QStringList out;
-        for (const double v : values)
-            out << QString::number(v, 'f', 1);
-        return out.join(u' ');
-    };
-    std::printf(
-        "Later lookups, each process's median (ms), round by round: Lumora %s; the program's flags %s; "
-        "bare page %s; jitless %s.\n",
-        qPrintable(figures(laterMedians)), qPrintable(figures(flagsMedians)),
-        qPrintable(figures(pageMedians)), qPrintable(figures(jitlessMedians)));
-    std::printf(
-        "Later lookups, each process's CPU time per lookup (ms): Lumora %s; the program's flags %s; bare "
-        "page %s; jitless %s.\n",
-        qPrintable(figures(laterCpu)), qPrintable(figures(flagsCpu)), qPrintable(figures(pageCpu)),
-        qPrintable(figures(jitlessCpu)));
-    std::printf(
-        "Later lookups, CPU time per lookup by process (ms, medians): Lumora %s; the program's flags %s.\n",
-        qPrintable(cpuByKindText(laterCpuByKind)), qPrintable(cpuByKindText(flagsCpuByKind)));
-    std::printf("Lumora's engine runs with %s.\n",
-        engineFlags.isEmpty() ? "no extra flags" : qPrintable(u"\"%1\""_s.arg(engineFlags)));
+    printLaterByProcess();
     std::printf("The bare page with %s: WebAssembly is \"%s\" (with the program's flags: \"%s\"; without: "
                 "\"%s\").\n",
         qPrintable(JitlessFlags), qPrintable(jitlessWasm), qPrintable(flagsWasm), qPrintable(pageWasm));
-    std::printf("Load average before the run %s, after it %s (%d cores).\n", qPrintable(loadBefore),
-        qPrintable(loadAverage()), QThread::idealThreadCount());
-    std::printf("\nSummary, each goal's verdict:\n");
-    std::map<Verdict::Outcome, int> tally;
-    for (const JudgedGoal &g : judgedGoals) {
-        ++tally[g.outcome];
-        std::printf("  %-10s %-40s %s\n", qPrintable(Verdict::name(g.outcome)), qPrintable(g.what),
-            qPrintable(g.figure));
-    }
-    std::printf("Goals: %d met, %d not met, %d undecided, of %lld.\n", tally[Verdict::Outcome::Met],
-        tally[Verdict::Outcome::NotMet], tally[Verdict::Outcome::Undecided], qlonglong(judgedGoals.size()));
+    printSummary();
     return 0;
 }

@@ -5,7 +5,10 @@
 // nothing of Lumora. The page is never shown. It loads the search page, reads the body's text
 // with a script and goes back to the empty page, as the program's browser does, COUNT times.
 //
-//   bench_page URL COUNT
+//   bench_page URL COUNT [isolated]
+//
+// With "isolated", the page is looked at as the program looks at it: from a script world of its
+// own (a second script context in the renderer for every document), the empty page included.
 //
 // Prints, one per line, in the form bench_lookups uses:
 //   line <monotonic ns at which the first page's text was read>
@@ -30,9 +33,11 @@
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -43,9 +48,10 @@ namespace {
 class Driver : public QObject
 {
 public:
-    Driver(const QUrl &url, int count)
+    Driver(const QUrl &url, int count, bool isolated)
         : m_url(url)
         , m_count(count)
+        , m_isolated(isolated)
         , m_page(&m_profile)
     {
         connect(&m_page, &QWebEnginePage::loadFinished, this, &Driver::loaded);
@@ -54,7 +60,7 @@ public:
     void start() { load(); }
 
 private:
-    enum class State { LoadingPage, ReadingText, Parking };
+    enum class State { LoadingPage, ReadingText, Parking, LookingAtEmptyPage };
 
     void load()
     {
@@ -65,38 +71,21 @@ private:
 
     void loaded(bool ok)
     {
-        if (m_state == State::Parking) {
-            ++m_done;
-            // The CPU time is read around the memory figures, which cost CPU time to read.
-            if (m_done == m_count && m_count > 1)
-                emitCpuTime();
-            // After the first load, once warm (a tenth of the way) and at the end.
-            if (m_done == 1 || m_done == qMax(2, m_count / 10) || m_done == m_count) {
-                const ProcessTree::Sum m =
-                    ProcessTree::sum(ProcessTree::of(QCoreApplication::applicationPid()));
-                emitLine(QStringLiteral("memory %1 %2 %3 %4 %5 %6")
-                             .arg(m_done)
-                             .arg(m.rssKiB)
-                             .arg(m.hwmKiB)
-                             .arg(m.pssKiB)
-                             .arg(m.processes)
-                             .arg(m.anonKiB)
-                             .toUtf8());
-            }
-            if (m_done == 1)
-                emitCpuTime();
-            if (m_done < m_count)
-                QTimer::singleShot(0, this, &Driver::load);
-            else
-                QCoreApplication::quit();
+        if (m_state == State::Parking && m_isolated) {
+            m_state = State::LookingAtEmptyPage;
+            m_page.runJavaScript(
+                u"0"_s, QWebEngineScript::ApplicationWorld, [this](const QVariant &) { parked(); });
             return;
         }
+        if (m_state == State::Parking)
+            return parked();
         if (m_state != State::LoadingPage)
             return;
         if (!ok)
             return fail("the page did not load");
         m_state = State::ReadingText;
-        m_page.runJavaScript(u"document.body.innerText"_s, [this](const QVariant &text) {
+        const auto world = m_isolated ? QWebEngineScript::ApplicationWorld : QWebEngineScript::MainWorld;
+        m_page.runJavaScript(u"document.body.innerText"_s, world, [this](const QVariant &text) {
             const qint64 now = monotonicNs();
             if (!text.toString().contains(u"数据来源"_s))
                 return fail("no reading in the text");
@@ -115,6 +104,33 @@ private:
         });
     }
 
+    // Back on the empty page: one load done.
+    void parked()
+    {
+        ++m_done;
+        // The CPU time is read around the memory figures, which cost CPU time to read.
+        if (m_done == m_count && m_count > 1)
+            emitCpuTime();
+        // After the first load, once warm (a tenth of the way) and at the end.
+        if (m_done == 1 || m_done == qMax(2, m_count / 10) || m_done == m_count) {
+            const ProcessTree::Sum m = ProcessTree::sum(ProcessTree::of(QCoreApplication::applicationPid()));
+            emitLine(QStringLiteral("memory %1 %2 %3 %4 %5 %6")
+                         .arg(m_done)
+                         .arg(m.rssKiB)
+                         .arg(m.hwmKiB)
+                         .arg(m.pssKiB)
+                         .arg(m.processes)
+                         .arg(m.anonKiB)
+                         .toUtf8());
+        }
+        if (m_done == 1)
+            emitCpuTime();
+        if (m_done < m_count)
+            QTimer::singleShot(0, this, &Driver::load);
+        else
+            QCoreApplication::quit();
+    }
+
     void emitCpuTime() { ::emitCpuTime(m_done); }
 
     void fail(const char *why)
@@ -125,6 +141,7 @@ private:
 
     QUrl m_url;
     int m_count;
+    bool m_isolated;
     State m_state = State::LoadingPage;
     int m_done = 0;
     qint64 m_started = 0;
@@ -138,14 +155,15 @@ private:
 int main(int argc, char *argv[])
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s URL COUNT\n", argv[0]);
+        std::fprintf(stderr, "usage: %s URL COUNT [isolated]\n", argv[0]);
         return 2;
     }
     // The engine's sandbox cannot run as root.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication app(argc, argv);
-    Driver driver(QUrl(QString::fromLocal8Bit(argv[1])), qMax(1, std::atoi(argv[2])));
+    Driver driver(QUrl(QString::fromLocal8Bit(argv[1])), qMax(1, std::atoi(argv[2])),
+        argc > 3 && std::strcmp(argv[3], "isolated") == 0);
     driver.start();
     return app.exec();
 }

@@ -130,6 +130,10 @@ void TestCapture::readsRenderedText_data()
         << u"<script>Object.defineProperty(HTMLElement.prototype, 'innerText', {get: function () "
            u"{ return '空气质量指数： 1 数据来源：假'; }});</script><p>空气质量指数： 64 良 数据来源：站</p>"_s
         << u"北京空气质量指数： 64 良"_s;
+    // The mark that tells a read document from a new one is out of the page's reach.
+    QTest::newRow("page marks itself read")
+        << u"<script>document.lumoraSeen = true;</script><p>空气质量指数： 66 良 数据来源：站</p>"_s
+        << u"北京空气质量指数： 66 良"_s;
 }
 
 void TestCapture::readsRenderedText()
