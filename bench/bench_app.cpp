@@ -811,7 +811,7 @@ int main(int argc, char *argv[])
             ratioGoal(u"later lookups, CPU time per lookup"_s, laterCpu, flagsCpu, LaterCpuGoal);
         row(u"  CPU time per lookup, all processes"_s, ms(median(laterCpu)),
             u"bare page, program's flags "_s + ms(median(flagsCpu)), cpuRatio, cpuGoal);
-        row(u"  Lumora beside the bare page read as Lumora reads"_s, ms(lookupMs),
+        row(u"  beside bare page, own script world"_s, ms(lookupMs),
             u"own script world, program's flags "_s + ms(median(isolatedLater)),
             interval(laterMedians, isolatedMedians));
         row(u"  same, CPU time per lookup"_s, ms(median(laterCpu)),
@@ -908,6 +908,7 @@ int main(int argc, char *argv[])
         judgedGoals.append({r.what, r.figure, r.outcome});
     }
     printTrend();
+    printLater();
 
     const auto memoryCell = [](const QList<qint64> &m) {
         return u"%1 (%2; %3) MiB"_s.arg(mib(m.at(2)), 0, 'f', 0)
