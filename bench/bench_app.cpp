@@ -811,22 +811,32 @@ int main(int argc, char *argv[])
             ratioGoal(u"later lookups, CPU time per lookup"_s, laterCpu, flagsCpu, LaterCpuGoal);
         row(u"  CPU time per lookup, all processes"_s, ms(median(laterCpu)),
             u"bare page, program's flags "_s + ms(median(flagsCpu)), cpuRatio, cpuGoal);
-        row(u"  beside bare page, own script world"_s, ms(lookupMs),
-            u"own script world, program's flags "_s + ms(median(isolatedLater)),
-            interval(laterMedians, isolatedMedians));
-        row(u"  same, CPU time per lookup"_s, ms(median(laterCpu)),
-            u"own script world, program's flags "_s + ms(median(isolatedCpu)),
-            interval(laterCpu, isolatedCpu));
-        row(u"  Lumora beside the bare page, no flags"_s, ms(lookupMs),
-            u"bare QWebEnginePage "_s + ms(pageMs), interval(laterMedians, pageMedians));
-        row(u"  same, CPU time per lookup"_s, ms(median(laterCpu)),
-            u"bare QWebEnginePage "_s + ms(median(pageCpu)), interval(laterCpu, pageCpu));
+        // A row without a goal compares the rounds both sides ran in: past the first rounds only
+        // the pair of an undecided goal runs, and a quicker spell of the machine in those rounds
+        // would meet one side only. Each process gives lookups - 1 timed lookups.
+        const auto sameRounds = [&](const QString &what, const QList<double> &program,
+                                    const QList<double> &programMedians, const QList<double> &programCpu,
+                                    const QString &reference, const QList<double> &other,
+                                    const QList<double> &otherMedians, const QList<double> &otherCpu) {
+            const qsizetype n = qMin(programMedians.size(), otherMedians.size());
+            const qsizetype timed = lookups - 1;
+            row(what, ms(median(program.first(qMin(program.size(), n * timed)))),
+                reference + ms(median(other.first(qMin(other.size(), n * timed)))),
+                interval(programMedians.first(n), otherMedians.first(n)));
+            row(u"  same, CPU time per lookup"_s, ms(median(programCpu.first(n))),
+                reference + ms(median(otherCpu.first(n))), interval(programCpu.first(n), otherCpu.first(n)));
+        };
+        sameRounds(u"  beside bare page, own script world"_s, later, laterMedians, laterCpu,
+            u"own script world, program's flags "_s, isolatedLater, isolatedMedians, isolatedCpu);
+        sameRounds(u"  Lumora beside the bare page, no flags"_s, later, laterMedians, laterCpu,
+            u"bare QWebEnginePage "_s, pageLater, pageMedians, pageCpu);
         const auto [jitlessRatio, jitlessGoal] =
             ratioGoal(u"jitless JavaScript, bare page"_s, jitlessMedians, pageMedians, JitlessCostGoal);
         row(u"  bare page, jitless JavaScript"_s, ms(jitlessMs), u"bare page, JIT "_s + ms(pageMs),
             jitlessRatio, jitlessGoal);
         row(u"  bare page, the program's flags"_s, ms(flagsMs), u"bare page, no flags "_s + ms(pageMs),
-            interval(flagsMedians, pageMedians));
+            interval(flagsMedians.first(qMin(flagsMedians.size(), pageMedians.size())),
+                pageMedians.first(qMin(flagsMedians.size(), pageMedians.size()))));
         const double fetchMs = median(fetches);
         row(u"  plain HTTP fetch of the page"_s, ms(fetchMs), {}, {},
             u"Lumora's lookup: fetch + "_s + ms(lookupMs - fetchMs));
