@@ -726,8 +726,8 @@ int main(int argc, char *argv[])
                                                     : double(atEnd.at(0) - atFirst.at(0)) / (lookups - 1);
     };
     Run lumoraMemory, pageMemory; // the first run of each, for its memory lines
-    QString pageWasm, jitlessWasm, flagsWasm,
-        isolatedWasm; // what typeof WebAssembly gives: the flags at work
+    // What typeof WebAssembly gives: the flags at work.
+    QString pageWasm, jitlessWasm, flagsWasm, isolatedWasm;
     const auto programUndecided = [&] {
         return undecided(laterMedians, flagsMedians, LaterLookupsGoal) ||
             undecided(laterCpu, flagsCpu, LaterCpuGoal);
