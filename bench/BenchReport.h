@@ -30,3 +30,12 @@ inline void emitCpuTime(qint64 lookups)
         emitLine("cpu-process " + QByteArray::number(lookups) + ' ' + QByteArray::number(p.cpuMs, 'f', 0) +
             ' ' + p.kind.toUtf8());
 }
+
+// The memory of this program and every process under it, after `lookups` lookups:
+// "memory <after> <RSS> <peak RSS> <PSS> <processes> <anonymous PSS>" (KiB).
+inline void emitMemory(qint64 lookups, const ProcessTree::Sum &m)
+{
+    emitLine("memory " + QByteArray::number(lookups) + ' ' + QByteArray::number(m.rssKiB) + ' ' +
+        QByteArray::number(m.hwmKiB) + ' ' + QByteArray::number(m.pssKiB) + ' ' +
+        QByteArray::number(m.processes) + ' ' + QByteArray::number(m.anonKiB));
+}

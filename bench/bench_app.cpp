@@ -750,7 +750,8 @@ int main(int argc, char *argv[])
             return 0;
         };
         const auto pageMany = [&](const QProcessEnvironment &env, QList<double> &into, QList<double> &medians,
-                                  QList<double> &cpu, QString &wasm, bool isolated = false) {
+                                  QList<double> &cpu, QString &wasm, CpuByKind *byKind = nullptr,
+                                  bool isolated = false) {
             QStringList arguments{pageUrl, QString::number(lookups)};
             if (isolated)
                 arguments << u"isolated"_s;
@@ -760,8 +761,8 @@ int main(int argc, char *argv[])
             into << p.values("lookup");
             medians << median(p.values("lookup"));
             cpu << cpuPerLookup(p);
-            if (&into == &flagsLater || &into == &isolatedLater)
-                addCpuByKind(&into == &flagsLater ? flagsCpuByKind : isolatedCpuByKind, p, lookups);
+            if (byKind)
+                addCpuByKind(*byKind, p, lookups);
             if (&into == &pageLater && pageMemory.lines.isEmpty())
                 pageMemory = p;
             for (const QByteArray &line : p.lines)
@@ -777,13 +778,14 @@ int main(int argc, char *argv[])
         std::vector<std::function<int()>> order;
         if (first)
             order.push_back([&] {
-                return pageMany(
-                    programFlags, isolatedLater, isolatedMedians, isolatedCpu, isolatedWasm, true);
+                return pageMany(programFlags, isolatedLater, isolatedMedians, isolatedCpu, isolatedWasm,
+                    &isolatedCpuByKind, true);
             });
         if (programPair) {
             order.push_back(lumoraMany);
-            order.push_back(
-                [&] { return pageMany(programFlags, flagsLater, flagsMedians, flagsCpu, flagsWasm); });
+            order.push_back([&] {
+                return pageMany(programFlags, flagsLater, flagsMedians, flagsCpu, flagsWasm, &flagsCpuByKind);
+            });
         }
         if (jitlessPair) {
             order.push_back(
@@ -814,6 +816,10 @@ int main(int argc, char *argv[])
         // A row without a goal compares the rounds both sides ran in: past the first rounds only
         // the pair of an undecided goal runs, and a quicker spell of the machine in those rounds
         // would meet one side only. Each process gives lookups - 1 timed lookups.
+        const auto inSameRounds = [](const QList<double> &a, const QList<double> &b) {
+            const qsizetype n = qMin(a.size(), b.size());
+            return interval(a.first(n), b.first(n));
+        };
         const auto sameRounds = [&](const QString &what, const QList<double> &program,
                                     const QList<double> &programMedians, const QList<double> &programCpu,
                                     const QString &reference, const QList<double> &other,
@@ -822,9 +828,9 @@ int main(int argc, char *argv[])
             const qsizetype timed = lookups - 1;
             row(what, ms(median(program.first(qMin(program.size(), n * timed)))),
                 reference + ms(median(other.first(qMin(other.size(), n * timed)))),
-                interval(programMedians.first(n), otherMedians.first(n)));
+                inSameRounds(programMedians, otherMedians));
             row(u"  same, CPU time per lookup"_s, ms(median(programCpu.first(n))),
-                reference + ms(median(otherCpu.first(n))), interval(programCpu.first(n), otherCpu.first(n)));
+                reference + ms(median(otherCpu.first(n))), inSameRounds(programCpu, otherCpu));
         };
         sameRounds(u"  beside bare page, own script world"_s, later, laterMedians, laterCpu,
             u"own script world, program's flags "_s, isolatedLater, isolatedMedians, isolatedCpu);
@@ -835,8 +841,7 @@ int main(int argc, char *argv[])
         row(u"  bare page, jitless JavaScript"_s, ms(jitlessMs), u"bare page, JIT "_s + ms(pageMs),
             jitlessRatio, jitlessGoal);
         row(u"  bare page, the program's flags"_s, ms(flagsMs), u"bare page, no flags "_s + ms(pageMs),
-            interval(flagsMedians.first(qMin(flagsMedians.size(), pageMedians.size())),
-                pageMedians.first(qMin(flagsMedians.size(), pageMedians.size()))));
+            inSameRounds(flagsMedians, pageMedians));
         const double fetchMs = median(fetches);
         row(u"  plain HTTP fetch of the page"_s, ms(fetchMs), {}, {},
             u"Lumora's lookup: fetch + "_s + ms(lookupMs - fetchMs));

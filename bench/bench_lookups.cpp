@@ -114,15 +114,7 @@ private:
         // After the first lookup, once warm (a tenth of the way) and at the end.
         if (m_done == 1 || m_done == qMax(2, m_count / 10) || m_done == m_count) {
             const QList<ProcessTree::Process> processes = ProcessTree::of(QCoreApplication::applicationPid());
-            const ProcessTree::Sum m = ProcessTree::sum(processes);
-            emitLine(QStringLiteral("memory %1 %2 %3 %4 %5 %6")
-                         .arg(m_done)
-                         .arg(m.rssKiB)
-                         .arg(m.hwmKiB)
-                         .arg(m.pssKiB)
-                         .arg(m.processes)
-                         .arg(m.anonKiB)
-                         .toUtf8());
+            emitMemory(m_done, ProcessTree::sum(processes));
             for (const ProcessTree::Process &p : processes)
                 emitLine(QStringLiteral("process %1 %2 %3 %4 %5")
                              .arg(m_done)

@@ -113,15 +113,7 @@ private:
             emitCpuTime();
         // After the first load, once warm (a tenth of the way) and at the end.
         if (m_done == 1 || m_done == qMax(2, m_count / 10) || m_done == m_count) {
-            const ProcessTree::Sum m = ProcessTree::sum(ProcessTree::of(QCoreApplication::applicationPid()));
-            emitLine(QStringLiteral("memory %1 %2 %3 %4 %5 %6")
-                         .arg(m_done)
-                         .arg(m.rssKiB)
-                         .arg(m.hwmKiB)
-                         .arg(m.pssKiB)
-                         .arg(m.processes)
-                         .arg(m.anonKiB)
-                         .toUtf8());
+            emitMemory(m_done, ProcessTree::sum(ProcessTree::of(QCoreApplication::applicationPid())));
         }
         if (m_done == 1)
             emitCpuTime();
