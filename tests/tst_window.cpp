@@ -25,6 +25,8 @@ private Q_SLOTS:
     void fixedSizeAndCentred();
     void hiddenControlsNeverSeen();
     void chineseTextHasGlyphs();
+    void tabsDrawnAsButtons_data();
+    void tabsDrawnAsButtons();
     void firstKeyCloses_data();
     void firstKeyCloses();
     void exitAndCloseBoxEndTheProgram();
@@ -202,6 +204,57 @@ void TestWindow::chineseTextHasGlyphs()
     }
     QCOMPARE(QFontInfo(form.Memo1->font()).pixelSize(), 16);
     QCOMPARE(QFontInfo(form.Button1->font()).pixelSize(), 13);
+}
+
+void TestWindow::tabsDrawnAsButtons_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("pointedAt");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<QColor>("ground"); // invalid: the resting tab's light grey gradient
+    QTest::addColumn<QColor>("border");
+    QTest::newRow("in front") << 0 << false << false << QColor(0xd6, 0xd6, 0xd6) << QColor(0x8a, 0x8a, 0x8a);
+    QTest::newRow("in front, tab bar focused")
+        << 0 << false << true << QColor(0xd6, 0xd6, 0xd6) << QColor(0x00, 0x78, 0xd7);
+    QTest::newRow("behind") << 1 << false << false << QColor() << QColor(0xad, 0xad, 0xad);
+    QTest::newRow("under the pointer")
+        << 2 << true << false << QColor(0xe5, 0xf1, 0xfb) << QColor(0x00, 0x78, 0xd7);
+}
+
+void TestWindow::tabsDrawnAsButtons()
+{
+    QFETCH(int, tab);
+    QFETCH(bool, pointedAt);
+    QFETCH(bool, focused);
+    QFETCH(QColor, ground);
+    QFETCH(QColor, border);
+    TForm1 form(testEngine());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTabBar *tabs = form.PageControl1->tabBar();
+    // Each tab is a box with a 3 px margin to its right and below, 2 px above.
+    const QRect box = tabs->tabRect(tab).adjusted(0, 2, -3, -3);
+    if (pointedAt)
+        QTest::mouseMove(tabs, box.center());
+    if (focused)
+        tabs->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(tabs->hasFocus(), focused);
+    // Sampled once the tab bar has been drawn again.
+    const auto pixel = [&](int x, int y) { return QColor(tabs->grab().toImage().pixel(x, y)); };
+    const int middle = box.center().y();
+    QTRY_COMPARE(pixel(box.left(), middle), border);
+    const QColor inside = pixel(box.left() + 4, middle);
+    if (ground.isValid()) {
+        QCOMPARE(inside, ground);
+    } else {
+        QCOMPARE(inside.red(), inside.blue());
+        QVERIFY(pixel(box.left() + 4, box.top() + 2).lightness() >
+            pixel(box.left() + 4, box.bottom() - 2).lightness());
+    }
+    // The pages' frame is one grey line along the top, just below the tabs.
+    const QImage window = form.grab().toImage();
+    const QPoint onLine = form.PageControl1->mapTo(&form, QPoint(tabs->width() + 20, tabs->height() - 1));
+    QCOMPARE(QColor(window.pixel(onLine)), QColor(0xc8, 0xc8, 0xc8));
 }
 
 void TestWindow::firstKeyCloses_data()

@@ -8,8 +8,9 @@
 
 class QApplication;
 
-// The program's look: a light Fusion style and palette, whatever the desktop's own theme, and
-// the design font "微软雅黑" mapped to a CJK font the system has. Returns false, after telling
+// The program's look: a light Fusion style and palette, whatever the desktop's own theme, with
+// page tabs drawn as push buttons, and the design font "微软雅黑" mapped to a CJK font the
+// system has. Returns false, after telling
 // the user, when the named style is not known; the program then keeps the system look.
 bool applyStyle(QApplication &app, const QString &name);
 
