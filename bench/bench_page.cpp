@@ -7,8 +7,9 @@
 //
 //   bench_page URL COUNT [isolated]
 //
-// With "isolated", the page is looked at as the program looks at it: from a script world of its
-// own (a second script context in the renderer for every document), the empty page included.
+// With "isolated", the page is read as the program reads it: from a script world of its own (a
+// second script context in the renderer for every page read). The empty page is not looked at,
+// by the program either.
 //
 // Prints, one per line, in the form bench_lookups uses:
 //   line <monotonic ns at which the first page's text was read>
@@ -60,7 +61,7 @@ public:
     void start() { load(); }
 
 private:
-    enum class State { LoadingPage, ReadingText, Parking, LookingAtEmptyPage };
+    enum class State { LoadingPage, ReadingText, Parking };
 
     void load()
     {
@@ -71,12 +72,6 @@ private:
 
     void loaded(bool ok)
     {
-        if (m_state == State::Parking && m_isolated) {
-            m_state = State::LookingAtEmptyPage;
-            m_page.runJavaScript(
-                u"0"_s, QWebEngineScript::ApplicationWorld, [this](const QVariant &) { parked(); });
-            return;
-        }
         if (m_state == State::Parking)
             return parked();
         if (m_state != State::LoadingPage)

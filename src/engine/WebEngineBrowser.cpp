@@ -250,6 +250,14 @@ void WebEngineBrowser::perform(const Machine::Action &action)
         m_page->triggerAction(QWebEnginePage::Stop);
     } else if (const auto *mark = std::get_if<Machine::MarkSeen>(&action)) {
         QPointer<WebEngineBrowser> self(this);
+        if (showsEmptyPage() && !m_page->isLoading()) {
+            // Nothing to mark: a look for a web page's document takes the empty page for none.
+            QTimer::singleShot(0, this, [self, ticket = mark->ticket] {
+                if (self)
+                    self->handle(Machine::MarkAnswer{ticket});
+            });
+            return;
+        }
         m_page->runJavaScript(
             MarkSeen, QWebEngineScript::ApplicationWorld, [self, ticket = mark->ticket](const QVariant &) {
                 if (self)
@@ -269,10 +277,34 @@ void WebEngineBrowser::perform(const Machine::Action &action)
     }
 }
 
+bool WebEngineBrowser::showsEmptyPage() const
+{
+    // While a load is under way this is the address it goes to.
+    return m_page->url() == QUrl(u"about:blank"_s);
+}
+
 void WebEngineBrowser::read(const Machine::Read &read)
 {
     QPointer<WebEngineBrowser> self(this);
     SilentPage *page = m_page.get();
+    if (!read.webPage && showsEmptyPage() && !(read.asItStands && page->isLoading())) {
+        // The empty page the browser parks on holds nothing, and none of a page's scripts run
+        // in it: it is answered for here, without asking the renderer for a script context of
+        // its own on that document, which costs more than the rest of the look. While it loads,
+        // the document there is not yet the empty page's, or not yet complete.
+        Machine::DocumentAnswer event;
+        event.ticket = read.ticket;
+        event.asItStands = read.asItStands;
+        event.kind =
+            page->isLoading() ? Machine::DocumentAnswer::Kind::Loading : Machine::DocumentAnswer::Kind::Read;
+        event.refreshMs = -1;
+        event.address = page->url();
+        QTimer::singleShot(0, this, [self, page, event] {
+            if (self && page == self->m_page.get())
+                self->handle(event);
+        });
+        return;
+    }
     m_page->runJavaScript(readUnseenDocument(read.webPage, read.asItStands),
         QWebEngineScript::ApplicationWorld, [self, page, read](const QVariant &result) {
             // An answer from a page that has been replaced is not about the current one.

@@ -46,6 +46,8 @@ private:
     void perform(const QList<NavigationMachine::Action> &actions);
     void perform(const NavigationMachine::Action &action);
     void read(const NavigationMachine::Read &read);
+    // Whether the page shows, or is loading, the empty page (about:blank) the browser parks on.
+    bool showsEmptyPage() const;
     QTimer &timer(NavigationMachine::Timer which) { return m_timers.at(std::size_t(which)); }
 
     Events m_events;
