@@ -249,15 +249,12 @@ void WebEngineBrowser::perform(const Machine::Action &action)
     } else if (std::holds_alternative<Machine::StopPage>(action)) {
         m_page->triggerAction(QWebEnginePage::Stop);
     } else if (const auto *mark = std::get_if<Machine::MarkSeen>(&action)) {
-        QPointer<WebEngineBrowser> self(this);
-        if (showsEmptyPage() && !m_page->isLoading()) {
-            // Nothing to mark: a look for a web page's document takes the empty page for none.
-            QTimer::singleShot(0, this, [self, ticket = mark->ticket] {
-                if (self)
-                    self->handle(Machine::MarkAnswer{ticket});
-            });
+        // Nothing to mark on the empty page: a look for a web page's document takes it for none.
+        // Left unanswered, the mark leaves it to the first look's answer to tell that the
+        // renderer still answers.
+        if (showsEmptyPage() && !m_page->isLoading())
             return;
-        }
+        QPointer<WebEngineBrowser> self(this);
         m_page->runJavaScript(
             MarkSeen, QWebEngineScript::ApplicationWorld, [self, ticket = mark->ticket](const QVariant &) {
                 if (self)
