@@ -183,14 +183,13 @@ void LightStyle::drawControl(
     if (element == CE_TabBarTabShape) {
         const bool selected = tab->state & State_Selected;
         const bool hover = tab->state & State_MouseOver;
-        // The focus colour goes to the tab in front while the tab bar has the focus.
+        // The palette's highlight marks the tab under the pointer, and the tab in front while the
+        // tab bar has the focus.
         QColor border(0xad, 0xad, 0xad);
-        if (tab->state & State_HasFocus)
-            border = QColor(0x00, 0x78, 0xd7);
+        if ((tab->state & State_HasFocus) || (hover && !selected))
+            border = tab->palette.color(QPalette::Highlight);
         else if (selected)
             border = QColor(0x8a, 0x8a, 0x8a);
-        else if (hover)
-            border = QColor(0x00, 0x78, 0xd7);
         QBrush ground;
         if (selected) {
             ground = QColor(0xd6, 0xd6, 0xd6);
