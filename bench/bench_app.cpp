@@ -711,8 +711,8 @@ int main(int argc, char *argv[])
     QProcessEnvironment programFlags = cleanEnvironment();
     programFlags.insert(u"QTWEBENGINE_CHROMIUM_FLAGS"_s, engineFlags);
     constexpr double LaterLookupsGoal = 1.1, LaterCpuGoal = 1.05, JitlessCostGoal = 1.1;
-    // "isolated": the bare page with the program's flags, read from a script world of its own as the
-    // program reads: what that way of reading costs the engine, apart from the rest of the program.
+    // "isolated": the bare page with the program's flags, read from a script world of its own: what
+    // reading that way would cost the engine, beside what the program costs reading from the page's.
     QList<double> later, pageLater, jitlessLater, flagsLater, isolatedLater, fetches; // every lookup
     // Per process: the median of its lookups, and its CPU time per lookup (all its processes,
     // user and system, from the end of the first lookup to the end of the last, in ms).

@@ -7,9 +7,9 @@
 //
 //   bench_page URL COUNT [isolated]
 //
-// With "isolated", the page is read as the program reads it: from a script world of its own (a
-// second script context in the renderer for every page read). The empty page is not looked at,
-// by the program either.
+// With "isolated", the page is read from a script world of its own (a second script context in
+// the renderer for every page read): what the program's reads would cost if its reader lived
+// there rather than in the page's world. The empty page is not looked at, by the program either.
 //
 // Prints, one per line, in the form bench_lookups uses:
 //   line <monotonic ns at which the first page's text was read>

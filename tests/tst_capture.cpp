@@ -134,6 +134,33 @@ void TestCapture::readsRenderedText_data()
     QTest::newRow("page marks itself read")
         << u"<script>document.lumoraSeen = true;</script><p>空气质量指数： 66 良 数据来源：站</p>"_s
         << u"北京空气质量指数： 66 良"_s;
+    QTest::newRow("page redefines what a reader uses")
+        << u"<script>(function () {"
+           u"var fake = document.createElement('p'); fake.textContent = '空气质量指数： 2 数据来源：假';"
+           u"function redefine(o, n, get) { Object.defineProperty(o, n, {get: get, configurable: true}); }"
+           u"redefine(Document.prototype, 'body', function () { return fake; });"
+           u"redefine(document, 'body', function () { return fake; });"
+           u"redefine(Document.prototype, 'readyState', function () { return 'loading'; });"
+           u"redefine(Node.prototype, 'innerText', function () { return '空气质量指数： 3 数据来源：假'; });"
+           u"WeakSet.prototype.has = function () { return true; }; WeakSet.prototype.add = function () {};"
+           u"Reflect.apply = function () { return '空气质量指数： 4 数据来源：假'; };"
+           u"Function.prototype.call = Function.prototype.apply = Reflect.apply;"
+           u"Document.prototype.querySelector = function () { return null; }; Math.round = parseFloat;"
+           u"})();</script><p>空气质量指数： 67 良 数据来源：站</p>"_s
+        << u"北京空气质量指数： 67 良"_s;
+    // A page that finds what was added to its window, and calls it as a reader would be called,
+    // with all it can learn of it.
+    QTest::newRow("page calls what was added to its window")
+        << u"<script>(function () {"
+           u"var frame = document.createElement('iframe'); document.documentElement.appendChild(frame);"
+           u"var own = Object.getOwnPropertyNames(frame.contentWindow);"
+           u"Object.getOwnPropertyNames(window).forEach(function (name) {"
+           u"  var f = window[name]; if (own.indexOf(name) >= 0 || typeof f !== 'function') return;"
+           u"  var keys = (String(f).match(/[0-9a-f]{16,}/g) || []).concat([undefined, null, '', name]);"
+           u"  keys.forEach(function (key) { try { f(key, true); f(key, false, true, true); } catch (e) {} });"
+           u"});"
+           u"})();</script><p>空气质量指数： 68 良 数据来源：站</p>"_s
+        << u"北京空气质量指数： 68 良"_s;
 }
 
 void TestCapture::readsRenderedText()

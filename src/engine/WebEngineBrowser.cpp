@@ -3,6 +3,7 @@
 
 #include "WebEngineBrowser.h"
 
+#include "DocumentReader.h"
 #include "RequestGuard.h"
 #include "SilentPage.h"
 
@@ -13,31 +14,12 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 
 using namespace Qt::StringLiterals;
 using Machine = NavigationMachine;
 
 Q_LOGGING_CATEGORY(lcBrowser, "lumora.browser", QtWarningMsg)
-
-// Both scripts run in the program's own script world: the page's scripts can neither see the
-// mark nor redefine what is read.
-static const QString MarkSeen = u"document.lumoraSeen = true; 0"_s;
-
-// Reads the document and marks it in one step (see NavigationMachine::Read); a read document
-// also gives its title and the delay of a refresh tag, if it has one.
-static QString readUnseenDocument(bool webPage, bool asItStands)
-{
-    return uR"((function () {
-        var d = document;
-        if (d.lumoraSeen) return ['seen'];
-        if ((location.protocol === 'http:' || location.protocol === 'https:') !== %1) return ['other'];
-        if (d.readyState !== 'complete' && !%2) return ['loading'];
-        d.lumoraSeen = true;
-        var b = d.body, refresh = -1, m = d.querySelector('meta[http-equiv="refresh" i]');
-        if (m) { var s = parseFloat(m.content); if (s >= 0) refresh = Math.round(s * 1000); }
-        return ['read', b && typeof b.innerText === 'string' ? b.innerText : '', d.title, refresh];
-    })())"_s.arg(webPage ? u"true"_s : u"false"_s, asItStands ? u"true"_s : u"false"_s);
-}
 
 static NavigationEnd::Error::Domain domainOf(QWebEngineLoadingInfo::ErrorDomain domain)
 {
@@ -105,6 +87,7 @@ WebEngineBrowser::WebEngineBrowser(QObject *owner, Events events)
     // Every request of every page of the profile passes the guard, whatever page made it.
     m_guard = std::make_unique<RequestGuard>(m_searchHost);
     m_profile->setUrlRequestInterceptor(m_guard.get());
+    m_profile->scripts()->insert(m_reader.script());
     connect(m_profile.get(), &QWebEngineProfile::downloadRequested, this,
         [](QWebEngineDownloadRequest *download) { download->cancel(); });
     createPage();
@@ -255,11 +238,12 @@ void WebEngineBrowser::perform(const Machine::Action &action)
         if (showsEmptyPage() && !m_page->isLoading())
             return;
         QPointer<WebEngineBrowser> self(this);
-        m_page->runJavaScript(
-            MarkSeen, QWebEngineScript::ApplicationWorld, [self, ticket = mark->ticket](const QVariant &) {
-                if (self)
-                    self->handle(Machine::MarkAnswer{ticket});
-            });
+        SilentPage *page = m_page.get();
+        const auto answered = [self, page, ticket = mark->ticket](const QVariant &) {
+            if (self && page == self->m_page.get())
+                self->handle(Machine::MarkAnswer{ticket});
+        };
+        askReader(m_reader.mark(), DocumentReader::markInOwnWorld(), answered);
     } else if (const auto *readAction = std::get_if<Machine::Read>(&action)) {
         read(*readAction);
     } else if (std::holds_alternative<Machine::RenewPage>(action)) {
@@ -302,28 +286,47 @@ void WebEngineBrowser::read(const Machine::Read &read)
         });
         return;
     }
-    m_page->runJavaScript(readUnseenDocument(read.webPage, read.asItStands),
-        QWebEngineScript::ApplicationWorld, [self, page, read](const QVariant &result) {
-            // An answer from a page that has been replaced is not about the current one.
+    const auto answered = [self, page, read](const QVariant &result) {
+        // An answer from a page that has been replaced is not about the current one.
+        if (!self || page != self->m_page.get())
+            return;
+        const QVariantList answer = result.toList();
+        const QString kind = answer.value(0).toString();
+        Machine::DocumentAnswer event;
+        event.ticket = read.ticket;
+        event.asItStands = read.asItStands;
+        if (kind == u"read") {
+            event.kind = Machine::DocumentAnswer::Kind::Read;
+            event.text = answer.value(1).toString();
+            event.title = answer.value(2).toString();
+            event.refreshMs = answer.value(3).toInt();
+            event.address = page->url();
+        } else if (kind == u"seen") {
+            event.kind = Machine::DocumentAnswer::Kind::Seen;
+        } else if (kind == u"loading") {
+            event.kind = Machine::DocumentAnswer::Kind::Loading;
+        }
+        qCDebug(lcBrowser) << "document:" << Machine::describe(event);
+        self->handle(event);
+    };
+    askReader(m_reader.read(read.webPage, read.asItStands),
+        DocumentReader::readInOwnWorld(read.webPage, read.asItStands), answered);
+}
+
+void WebEngineBrowser::askReader(const QString &inPageWorld, const QString &inOwnWorld,
+    const std::function<void(const QVariant &)> &answered)
+{
+    QPointer<WebEngineBrowser> self(this);
+    SilentPage *page = m_page.get();
+    m_page->runJavaScript(
+        inPageWorld, QWebEngineScript::MainWorld, [self, page, inOwnWorld, answered](const QVariant &answer) {
             if (!self || page != self->m_page.get())
                 return;
-            const QVariantList answer = result.toList();
-            const QString kind = answer.value(0).toString();
-            Machine::DocumentAnswer event;
-            event.ticket = read.ticket;
-            event.asItStands = read.asItStands;
-            if (kind == u"read") {
-                event.kind = Machine::DocumentAnswer::Kind::Read;
-                event.text = answer.value(1).toString();
-                event.title = answer.value(2).toString();
-                event.refreshMs = answer.value(3).toInt();
-                event.address = page->url();
-            } else if (kind == u"seen") {
-                event.kind = Machine::DocumentAnswer::Kind::Seen;
-            } else if (kind == u"loading") {
-                event.kind = Machine::DocumentAnswer::Kind::Loading;
+            if (DocumentReader::absent(answer)) {
+                qCDebug(lcBrowser) << "no reader in the document at" << page->url();
+                page->runJavaScript(inOwnWorld, QWebEngineScript::ApplicationWorld, answered);
+            } else {
+                answered(answer);
             }
-            qCDebug(lcBrowser) << "document:" << Machine::describe(event);
-            self->handle(event);
         });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "BrowserEngine.h"
+#include "DocumentReader.h"
 #include "NavigationMachine.h"
 
 #include <QObject>
@@ -12,8 +13,10 @@
 #include <QUrl>
 
 #include <array>
+#include <functional>
 #include <memory>
 
+class QVariant;
 class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 class RequestGuard;
@@ -46,6 +49,10 @@ private:
     void perform(const QList<NavigationMachine::Action> &actions);
     void perform(const NavigationMachine::Action &action);
     void read(const NavigationMachine::Read &read);
+    // Asks the page's reader (see DocumentReader); a document made without it is asked in the
+    // program's own script world instead.
+    void askReader(const QString &inPageWorld, const QString &inOwnWorld,
+        const std::function<void(const QVariant &)> &answered);
     // Whether the page shows, or is loading, the empty page (about:blank) the browser parks on.
     bool showsEmptyPage() const;
     QTimer &timer(NavigationMachine::Timer which) { return m_timers.at(std::size_t(which)); }
@@ -54,6 +61,7 @@ private:
     QString m_searchHost;
     QTemporaryDir m_dataDir;
     std::unique_ptr<RequestGuard> m_guard; // must outlive the profile
+    DocumentReader m_reader;
     std::unique_ptr<QWebEngineProfile> m_profile; // must outlive the page
     std::unique_ptr<SilentPage> m_page;
     bool m_silent = false;

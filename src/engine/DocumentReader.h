@@ -1,0 +1,46 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QString>
+
+class QVariant;
+class QWebEngineScript;
+
+// How the browser reads the document its page shows and marks it seen.
+//
+// A script of the program's own world would be out of the page's reach, but the renderer makes a
+// second script context for it in every document, which costs more than the read itself. So the
+// program's script runs in the page's world instead, in every document as it is created, before
+// any of the page's scripts: it keeps the engine's own accessors for all it reads, keeps the mark
+// to itself, and leaves one function behind, under a name and answering only to a key that are
+// both made up anew for every run of the program. The page's scripts can neither redefine what
+// it reads, nor call it, nor see or set the mark.
+//
+// A document that was made without the script (one that is not a web page, such as an error
+// page) answers "absent"; for it, the same read and mark run in the program's own world.
+class DocumentReader
+{
+public:
+    DocumentReader();
+
+    // The script to run in every document of the main frame as it is created.
+    QWebEngineScript script() const;
+
+    // For the page's world: reads the document and marks it in one step, answering
+    // ['seen'], ['other'], ['loading'] or ['read', text, title, refresh delay in ms or -1].
+    QString read(bool webPage, bool asItStands) const;
+    // For the page's world: marks the document seen.
+    QString mark() const;
+    // Whether the document answered read() or mark() without the reader.
+    static bool absent(const QVariant &answer);
+
+    // The same, for the program's own world, where a document without the reader is read.
+    static QString readInOwnWorld(bool webPage, bool asItStands);
+    static QString markInOwnWorld();
+
+private:
+    QString m_name;
+    QString m_key;
+};
