@@ -11,15 +11,16 @@ class QWebEngineScript;
 // How the browser reads the document its page shows and marks it seen.
 //
 // A script of the program's own world would be out of the page's reach, but the renderer makes a
-// second script context for it in every document, which costs more than the read itself. So the
-// program's script runs in the page's world instead, in every document as it is created, before
-// any of the page's scripts: it keeps the engine's own accessors for all it reads, keeps the mark
-// to itself, and leaves one function behind, under a name and answering only to a key that are
-// both made up anew for every run of the program. The page's scripts can neither redefine what
-// it reads, nor call it, nor see or set the mark.
+// second script context for it in every document it runs in. So the program's script runs in the
+// page's world instead, in every document as it is created, before any of the page's scripts: it
+// keeps the engine's own accessors for all it reads, keeps the mark to itself, and leaves one
+// function behind, under a name and answering only to a key that are both made up anew for every
+// run of the program. The page's scripts can neither redefine what it reads, nor call it, nor see
+// or set the mark.
 //
-// A document that was made without the script (one that is not a web page, such as an error
-// page) answers "absent"; for it, the same read and mark run in the program's own world.
+// A document that was made without the script (the empty document a new page starts with, made
+// before the profile's scripts reach its renderer) answers "absent"; for it, the same read and
+// mark run in the program's own world.
 class DocumentReader
 {
 public:
