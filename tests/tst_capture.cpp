@@ -157,7 +157,8 @@ void TestCapture::readsRenderedText_data()
            u"Object.getOwnPropertyNames(window).forEach(function (name) {"
            u"  var f = window[name]; if (own.indexOf(name) >= 0 || typeof f !== 'function') return;"
            u"  var keys = (String(f).match(/[0-9a-f]{16,}/g) || []).concat([undefined, null, '', name]);"
-           u"  keys.forEach(function (key) { try { f(key, true); f(key, false, true, true); } catch (e) {} });"
+           u"  keys.forEach(function (key) {"
+           u"    try { f(key, true); f(key, false, true, true); } catch (e) {} });"
            u"});"
            u"})();</script><p>空气质量指数： 68 良 数据来源：站</p>"_s
         << u"北京空气质量指数： 68 良"_s;
