@@ -111,12 +111,12 @@ void TestDocumentReader::documentWithoutReader()
     page = std::make_unique<QWebEnginePage>(profile.get());
     QVERIFY(DocumentReader::absent(run(reader.read(false, true))));
     QVERIFY(DocumentReader::absent(run(reader.mark())));
-    // There the program's own world reads and marks it.
-    QCOMPARE(run(DocumentReader::readInOwnWorld(false, true), QWebEngineScript::ApplicationWorld)
+    // There the reader is set up in the program's own world, and reads and marks it.
+    QCOMPARE(run(reader.inOwnWorld(reader.read(false, true)), QWebEngineScript::ApplicationWorld)
                  .toList()
                  .value(0),
         QVariant(u"read"_s));
-    QCOMPARE(run(DocumentReader::readInOwnWorld(false, true), QWebEngineScript::ApplicationWorld).toList(),
+    QCOMPARE(run(reader.inOwnWorld(reader.read(false, true)), QWebEngineScript::ApplicationWorld).toList(),
         QVariantList{u"seen"_s});
 }
 

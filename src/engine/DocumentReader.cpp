@@ -26,11 +26,11 @@ QString flag(bool value)
 
 const QString Absent = u"absent"_s;
 
-// Everything the reader uses is taken before the page's scripts run, from the engine's own
-// prototypes; `document` and `location` and the location's parts are the window's own and cannot
-// be redefined. The window keeps its reader if it outlives a document (the empty document a frame
-// starts with is followed by the first page of the same origin in the same window), so the mark
-// is kept for each document, not for the window.
+// In the page's world, everything the reader uses is taken before the page's scripts run, from the engine's
+// own prototypes; `document` and `location` and the location's parts are the window's own and cannot be
+// redefined. The window keeps its reader if it outlives a document (the empty document a frame starts with is
+// followed by the first page of the same origin in the same window), so the mark is kept for each document,
+// not for the window.
 const QString ReaderSource = uR"((function () {
     'use strict';
     var win = window, key = '%2', apply = Reflect.apply, number = parseFloat, round = Math.round;
@@ -88,21 +88,8 @@ bool DocumentReader::absent(const QVariant &answer)
     return answer.typeId() == QMetaType::QString && answer.toString() == Absent;
 }
 
-QString DocumentReader::readInOwnWorld(bool webPage, bool asItStands)
+QString DocumentReader::inOwnWorld(const QString &asked) const
 {
-    return uR"((function () {
-        var d = document;
-        if (d.lumoraSeen) return ['seen'];
-        if ((location.protocol === 'http:' || location.protocol === 'https:') !== %1) return ['other'];
-        if (d.readyState !== 'complete' && !%2) return ['loading'];
-        d.lumoraSeen = true;
-        var b = d.body, refresh = -1, m = d.querySelector('meta[http-equiv="refresh" i]');
-        if (m) { var s = parseFloat(m.content); if (s >= 0) refresh = Math.round(s * 1000); }
-        return ['read', b && typeof b.innerText === 'string' ? b.innerText : '', d.title, refresh];
-    })())"_s.arg(flag(webPage), flag(asItStands));
-}
-
-QString DocumentReader::markInOwnWorld()
-{
-    return u"document.lumoraSeen = true; 0"_s;
+    // The same reader, set up in the program's world of the document on first use there.
+    return ReaderSource.arg(m_name, m_key) + u";\n"_s + asked;
 }

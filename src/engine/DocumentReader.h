@@ -19,8 +19,8 @@ class QWebEngineScript;
 // or set the mark.
 //
 // A document that was made without the script (the empty document a new page starts with, made
-// before the profile's scripts reach its renderer) answers "absent"; for it, the same read and
-// mark run in the program's own world.
+// before the profile's scripts reach its renderer) answers "absent"; for it, the same reader is set up
+// and asked in the program's own world.
 class DocumentReader
 {
 public:
@@ -36,10 +36,9 @@ public:
     QString mark() const;
     // Whether the document answered read() or mark() without the reader.
     static bool absent(const QVariant &answer);
-
-    // The same, for the program's own world, where a document without the reader is read.
-    static QString readInOwnWorld(bool webPage, bool asItStands);
-    static QString markInOwnWorld();
+    // read() or mark() for the program's own world, where the reader is set up in a document
+    // that was made without it.
+    QString inOwnWorld(const QString &asked) const;
 
 private:
     QString m_name;

@@ -237,13 +237,8 @@ void WebEngineBrowser::perform(const Machine::Action &action)
         // renderer still answers.
         if (showsEmptyPage() && !m_page->isLoading())
             return;
-        QPointer<WebEngineBrowser> self(this);
-        SilentPage *page = m_page.get();
-        const auto answered = [self, page, ticket = mark->ticket](const QVariant &) {
-            if (self && page == self->m_page.get())
-                self->handle(Machine::MarkAnswer{ticket});
-        };
-        askReader(m_reader.mark(), DocumentReader::markInOwnWorld(), answered);
+        askReader(m_reader.mark(),
+            [this, ticket = mark->ticket](const QVariant &) { handle(Machine::MarkAnswer{ticket}); });
     } else if (const auto *readAction = std::get_if<Machine::Read>(&action)) {
         read(*readAction);
     } else if (std::holds_alternative<Machine::RenewPage>(action)) {
@@ -286,10 +281,7 @@ void WebEngineBrowser::read(const Machine::Read &read)
         });
         return;
     }
-    const auto answered = [self, page, read](const QVariant &result) {
-        // An answer from a page that has been replaced is not about the current one.
-        if (!self || page != self->m_page.get())
-            return;
+    askReader(m_reader.read(read.webPage, read.asItStands), [this, read](const QVariant &result) {
         const QVariantList answer = result.toList();
         const QString kind = answer.value(0).toString();
         Machine::DocumentAnswer event;
@@ -300,33 +292,34 @@ void WebEngineBrowser::read(const Machine::Read &read)
             event.text = answer.value(1).toString();
             event.title = answer.value(2).toString();
             event.refreshMs = answer.value(3).toInt();
-            event.address = page->url();
+            event.address = m_page->url();
         } else if (kind == u"seen") {
             event.kind = Machine::DocumentAnswer::Kind::Seen;
         } else if (kind == u"loading") {
             event.kind = Machine::DocumentAnswer::Kind::Loading;
         }
         qCDebug(lcBrowser) << "document:" << Machine::describe(event);
-        self->handle(event);
-    };
-    askReader(m_reader.read(read.webPage, read.asItStands),
-        DocumentReader::readInOwnWorld(read.webPage, read.asItStands), answered);
+        handle(event);
+    });
 }
 
-void WebEngineBrowser::askReader(const QString &inPageWorld, const QString &inOwnWorld,
-    const std::function<void(const QVariant &)> &answered)
+void WebEngineBrowser::askReader(const QString &asked, const std::function<void(const QVariant &)> &answered)
 {
     QPointer<WebEngineBrowser> self(this);
     SilentPage *page = m_page.get();
+    // An answer from a page that has been replaced is not about the current one.
+    const auto current = [self, page] { return self && page == self->m_page.get(); };
     m_page->runJavaScript(
-        inPageWorld, QWebEngineScript::MainWorld, [self, page, inOwnWorld, answered](const QVariant &answer) {
-            if (!self || page != self->m_page.get())
+        asked, QWebEngineScript::MainWorld, [this, page, asked, answered, current](const QVariant &answer) {
+            if (!current())
                 return;
-            if (DocumentReader::absent(answer)) {
-                qCDebug(lcBrowser) << "no reader in the document at" << page->url();
-                page->runJavaScript(inOwnWorld, QWebEngineScript::ApplicationWorld, answered);
-            } else {
-                answered(answer);
-            }
+            if (!DocumentReader::absent(answer))
+                return answered(answer);
+            qCDebug(lcBrowser) << "no reader in the document at" << page->url();
+            page->runJavaScript(m_reader.inOwnWorld(asked), QWebEngineScript::ApplicationWorld,
+                [answered, current](const QVariant &ownAnswer) {
+                    if (current())
+                        answered(ownAnswer);
+                });
         });
 }

@@ -50,9 +50,8 @@ private:
     void perform(const NavigationMachine::Action &action);
     void read(const NavigationMachine::Read &read);
     // Asks the page's reader (see DocumentReader); a document made without it is asked in the
-    // program's own script world instead.
-    void askReader(const QString &inPageWorld, const QString &inOwnWorld,
-        const std::function<void(const QVariant &)> &answered);
+    // program's own script world instead. `answered` hears only answers about the current page.
+    void askReader(const QString &asked, const std::function<void(const QVariant &)> &answered);
     // Whether the page shows, or is loading, the empty page (about:blank) the browser parks on.
     bool showsEmptyPage() const;
     QTimer &timer(NavigationMachine::Timer which) { return m_timers.at(std::size_t(which)); }
