@@ -12,3 +12,7 @@ add_dependencies(tst_cli lumora)
 add_test(NAME tst_cli COMMAND tst_cli)
 set_tests_properties(tst_cli PROPERTIES
     ENVIRONMENT "QTWEBENGINE_CHROMIUM_FLAGS=${lumora_test_engine_flags}" TIMEOUT 300 LABELS engine COST 24)
+
+# The command line as read: a table of arguments and what they ask for, in milliseconds.
+lumora_core_test(tst_command_line)
+target_link_libraries(tst_command_line PRIVATE lumora_cli)

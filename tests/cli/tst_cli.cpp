@@ -210,7 +210,6 @@ void TestCli::commandLines_data()
         << QStringList{u"--help"_s} << 0
         << u"用法：lumora \\[选项\\]\\n(.*\\n)*  -h, --help .*\\n(.*\\n)*.*--search-host .*\\n(.*\\n)*"_s
         << QString();
-    QTest::newRow("-v") << QStringList{u"-v"_s} << 0 << u"Lumora \\d+\\.\\d+\\.\\d+\\n"_s << QString();
     QTest::newRow("one city") << QStringList{u"--search-host"_s, u"{host}"_s, u"北京"_s} << 0
                               << u"北京空气质量指数： %1 首要污染物：PM2.5\\n"_s.arg(indexOf(u"北京"_s))
                               << QString();
@@ -228,34 +227,11 @@ void TestCli::commandLines_data()
                                 << u"lumora: 错城: 搜索网站返回错误 503。\\n"_s;
     QTest::newRow("unknown option") << QStringList{u"--bogus"_s, u"北京"_s} << 2 << QString()
                                     << u"lumora: 未知选项 --bogus\\n"_s + usage;
-    QTest::newRow("missing value") << QStringList{u"北京"_s, u"--search-host"_s} << 2 << QString()
-                                   << u"lumora: 选项 --search-host 缺少值\\n"_s + usage;
-    for (const QString &bad :
-        {u"http://127.0.0.1/"_s, u"127.0.0.1:"_s, u"127.0.0.1:99999"_s, u"a b"_s, u"user@127.0.0.1"_s}) {
-        QTest::addRow("search host %s", qPrintable(bad))
-            << QStringList{u"--search-host"_s, bad, u"北京"_s} << 2 << QString()
-            << u"lumora: --search-host .*\\n"_s + usage;
-    }
-    QTest::newRow("empty city") << QStringList{u"北京"_s, u" \t"_s} << 2 << QString()
-                                << u"lumora: 城市名称不能为空\\n"_s + usage;
-    QTest::newRow("trend without a city")
-        << QStringList{u"--trend"_s} << 2 << QString() << u"lumora: --trend 要与城市名称一起用\\n"_s + usage;
-    // A city that begins with "-" is named whole, with where to write it; written there, it is
-    // looked up.
-    QTest::newRow("-北京")
-        << QStringList{u"--search-host"_s, u"{host}"_s, u"-北京"_s} << 2 << QString()
-        << exact(u"lumora: 未知选项 -北京；以“-”开头的城市名称请写在 -- 之后：lumora -- -北京\n"_s) + usage;
+    // A usage error is one line, then the usage hint, with status 2 (every usage error and its
+    // words: tst_command_line). A city that begins with "-", written after --, is looked up.
     QTest::newRow("-- -北京") << QStringList{u"--search-host"_s, u"{host}"_s, u"--"_s, u"-北京"_s} << 0
                               << u"-北京空气质量指数： %1 首要污染物：PM2.5\\n"_s.arg(indexOf(u"-北京"_s))
                               << QString();
-    QTest::newRow("-x") << QStringList{u"-x"_s, u"北京"_s} << 2 << QString()
-                        << u"lumora: 未知选项 -x\\n"_s + usage;
-    // A port the engine would never load from is refused before anything starts.
-    QTest::newRow("restricted port")
-        << QStringList{u"--search-host"_s, u"127.0.0.1:6000"_s, u"北京"_s} << 2 << QString()
-        << exact(
-               u"lumora: --search-host 不能用端口 6000：它留给其他协议，浏览器引擎为安全起见拒绝访问，请换一个端口\n"_s) +
-            usage;
     // An IPv6 host is named as it is written, its port apart: here a port on ::1 that nothing
     // listens on.
     QTcpServer probe;
@@ -265,9 +241,6 @@ void TestCli::commandLines_data()
     QTest::newRow("IPv6 host in a message")
         << QStringList{u"--search-host"_s, closed6, u"北京"_s} << 1 << QString()
         << exact(u"lumora: 北京: 搜索网站 %1 拒绝了连接。\n"_s.arg(closed6));
-    QTest::newRow("name over the cap")
-        << QStringList{u"北京"_s, u"北"_s.repeated(65)} << 2 << QString()
-        << exact(u"lumora: 城市名称“北北北北北北北北…”太长（65 个字），最多 64 个字\n"_s) + usage;
     // No city and no display: one line that says so, and nothing from Qt.
     QTest::newRow("no display, no city")
         << QStringList{} << 1 << QString()
