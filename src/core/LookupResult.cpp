@@ -4,6 +4,7 @@
 #include "LookupResult.h"
 
 #include "AirQualityPassage.h"
+#include "HostText.h"
 #include "ResultLines.h"
 
 using namespace Qt::StringLiterals;
@@ -28,13 +29,6 @@ constexpr int LastCertificateError = -200;
 constexpr int UnsafePort = -312;
 constexpr int EmptyResponse = -324;
 } // namespace NetError
-
-// The host as the user writes it: an IPv6 address in brackets, so that its port stands apart.
-QString hostOf(const QUrl &address)
-{
-    const QString host = address.host().contains(u':') ? u"[%1]"_s.arg(address.host()) : address.host();
-    return address.port() < 0 ? host : u"%1:%2"_s.arg(host).arg(address.port());
-}
 
 } // namespace
 
@@ -193,7 +187,7 @@ LookupResult LookupResult::evaluate(const QString &city, const NavigationEnd &en
     } else if (end.kind == NavigationEnd::Kind::Failed ||
         end.error.domain != NavigationEnd::Error::Domain::None) {
         result.outcome = Outcome::Unreachable;
-        result.message = unreachableMessage(end.error, hostOf(end.address));
+        result.message = unreachableMessage(end.error, HostText::of(end.address));
     } else {
         result.outcome = Outcome::NoReading;
         result.message = u"没有在搜索结果中找到%1的空气质量指数。"_s.arg(city);

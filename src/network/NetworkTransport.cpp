@@ -3,6 +3,8 @@
 
 #include "NetworkTransport.h"
 
+#include "HostText.h"
+
 #include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
@@ -27,7 +29,7 @@ public:
 
 QString hostOf(const QUrl &address)
 {
-    return address.port() < 0 ? address.host() : u"%1:%2"_s.arg(address.host()).arg(address.port());
+    return HostText::of(address);
 }
 
 // Why the request got no answer, in a few words, for "无法连接 Open-Meteo（…）。".

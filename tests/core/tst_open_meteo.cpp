@@ -154,6 +154,8 @@ private Q_SLOTS:
     void proxy_data();
     void proxy();
     void withoutTransport();
+    void refusedServerNamedAsWritten_data();
+    void refusedServerNamedAsWritten();
 
 private:
     // Runs one fetch to its answer; the answer never comes from within the call.
@@ -774,6 +776,42 @@ void TestOpenMeteo::withoutTransport()
         QCOMPARE(made, fetchCount);
     }
     QCOMPARE(server.requestsFor(u"/v1/search"_s).size(), 0);
+}
+
+void TestOpenMeteo::refusedServerNamedAsWritten_data()
+{
+    QTest::addColumn<QHostAddress>("address");
+    // How the message names the server; %1 stands for the port.
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("IPv4") << QHostAddress(QHostAddress::LocalHost) << u"127.0.0.1:%1"_s;
+    // In brackets, so that the port stands apart: "::1:8765" would be another address.
+    QTest::newRow("IPv6") << QHostAddress(QHostAddress::LocalHostIPv6) << u"[::1]:%1"_s;
+}
+
+void TestOpenMeteo::refusedServerNamedAsWritten()
+{
+    QFETCH(QHostAddress, address);
+    QFETCH(QString, named);
+
+    // A port on this machine that nothing listens on any more.
+    QTcpServer probe;
+    if (!probe.listen(address))
+        QSKIP("This machine has no such loopback address.");
+    const quint16 port = probe.serverPort();
+    probe.close();
+    QUrl geocoding;
+    geocoding.setScheme(u"http"_s);
+    geocoding.setHost(address.toString());
+    geocoding.setPort(port);
+    geocoding.setPath(u"/v1/search"_s);
+    QUrl airQuality = geocoding;
+    airQuality.setPath(u"/v1/air-quality"_s);
+
+    OpenMeteoClient client({geocoding, airQuality}, qtNetwork());
+    const OpenMeteoClient::Answer answer = fetch(client, u"北京"_s);
+    QCOMPARE(answer.outcome, Outcome::Unreachable);
+    QCOMPARE(answer.message, u"无法连接 Open-Meteo（服务器 %1 拒绝了连接）。"_s.arg(named.arg(port)));
 }
 
 QTEST_GUILESS_MAIN(TestOpenMeteo)
