@@ -9,10 +9,9 @@
 #include "CityLookups.h"
 #include "CityName.h"
 #include "EngineStartup.h"
+#include "LookupParts.h"
 #include "LumoraConfig.h"
 #include "OpenMeteoClient.h"
-#include "OpenMeteoSource.h"
-#include "PluginLoader.h"
 #include "PrintableText.h"
 #include "TerminationSignals.h"
 
@@ -153,7 +152,8 @@ void quietMessageHandler(QtMsgType type, const QMessageLogContext &context, cons
 
 int lookUp(const Request &request, int &argc, char **argv)
 {
-    const LookupSettings settings = request.settings();
+    const LookupParts parts(PluginLoader::program, request.settings());
+    const LookupSettings &settings = parts.settings;
     // Open-Meteo alone needs no engine, and so no GUI application either.
     const bool usesEngine = settings.asksSearchPage();
     if (usesEngine)
@@ -165,9 +165,7 @@ int lookUp(const Request &request, int &argc, char **argv)
     QCoreApplication::setApplicationName(u"lumora"_s);
 
     QString error;
-    BrowserEngineFactory *factory =
-        usesEngine ? PluginLoader::engine(PluginLoader::program, &error) : nullptr;
-    if (usesEngine && !factory) {
+    if (usesEngine && !parts.engineFactory(&error)) {
         printError(error);
         return SomeCityUnread;
     }
@@ -192,9 +190,7 @@ int lookUp(const Request &request, int &argc, char **argv)
     std::vector<std::unique_ptr<OpenMeteoClient>> trends;
     if (request.trend) {
         for (qsizetype i = 0; i < request.cities.size(); ++i) {
-            auto client = std::make_unique<OpenMeteoClient>(
-                OpenMeteoClient::Endpoints{settings.geocoding, settings.airQuality},
-                PluginLoader::network(PluginLoader::program));
+            std::unique_ptr<OpenMeteoClient> client = parts.openMeteo(settings);
             client->fetchTrend(request.cities[i], [&, i](const OpenMeteoClient::Answer &answer) {
                 outputs[i].trend = answer;
                 flush();
@@ -236,16 +232,10 @@ int lookUp(const Request &request, int &argc, char **argv)
         print(stdout, AirTrend::caption(bars));
     };
     CityLookups pages(
-        [factory](BrowserEngine::Events events) {
-            std::unique_ptr<BrowserEngine> engine =
-                factory->create(QCoreApplication::instance(), std::move(events));
-            engine->setSilent(true);
-            return engine;
+        [&parts](BrowserEngine::Events events) {
+            return parts.engine(QCoreApplication::instance(), std::move(events), true);
         },
-        [](const LookupSettings &asked) {
-            return OpenMeteoSource::make(asked, PluginLoader::network(PluginLoader::program));
-        },
-        settings);
+        parts.secondSources(), settings);
     handleTerminationSignals(&pages, [&](int signal) {
         // The engines go first: their temporary folders are removed and their pages closed.
         pages.abandon();

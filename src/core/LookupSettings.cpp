@@ -7,30 +7,13 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-std::optional<LookupSettings> &replacedDefaults()
-{
-    static std::optional<LookupSettings> settings;
-    return settings;
-}
-
-} // namespace
-
 LookupSettings LookupSettings::defaults()
 {
-    if (replacedDefaults())
-        return *replacedDefaults();
     LookupSettings settings;
     settings.searchHost = QString::fromUtf16(LumoraConfig::SearchHost);
     settings.geocoding = QUrl(QString::fromUtf16(LumoraConfig::OpenMeteoGeocoding));
     settings.airQuality = QUrl(QString::fromUtf16(LumoraConfig::OpenMeteoAirQuality));
     return settings;
-}
-
-void LookupSettings::replaceDefaults(const LookupSettings &settings)
-{
-    replacedDefaults() = settings;
 }
 
 std::optional<LookupSettings::Sources> LookupSettings::sourcesFrom(QStringView word)

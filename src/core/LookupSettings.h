@@ -10,8 +10,9 @@
 #include <chrono>
 #include <optional>
 
-// Where lookups look, and for how long. The window and the command line both start from
-// defaults(); the command line's options and the tests change what they need.
+// Where lookups look, and for how long: the one owner of each source's time limit. The window and
+// the command line both start from defaults() and hand their settings to what looks up
+// (LookupParts); the command line's options and the tests change what they need.
 struct LookupSettings
 {
     // The sources a lookup asks, in order.
@@ -26,8 +27,8 @@ struct LookupSettings
     // otherwise leave a lookup under way until the next one. Twenty seconds is far longer than
     // any search page takes on a slow connection, and short enough to try again.
     static constexpr std::chrono::milliseconds SearchTimeLimit{20'000};
-    // The second source answers two small JSON requests; with the search page's limit the whole
-    // lookup stays within 25 seconds.
+    // Open-Meteo answers two small JSON requests, for a lookup's second source and for the trend
+    // alike; with the search page's limit the whole lookup stays within 25 seconds.
     static constexpr std::chrono::milliseconds SecondSourceTimeLimit{5'000};
 
     // The one host (host or host:port) the search page comes from.
@@ -44,8 +45,6 @@ struct LookupSettings
 
     // The program's configured hosts and addresses.
     static LookupSettings defaults();
-    // A process that must never reach the configured hosts (a test) gives its own defaults.
-    static void replaceDefaults(const LookupSettings &settings);
 
     // The option's words: auto, search, open-meteo.
     static std::optional<Sources> sourcesFrom(QStringView word);

@@ -18,6 +18,12 @@ OpenMeteoClient::OpenMeteoClient(Endpoints endpoints, TransportSource transport,
     connect(&m_timer, &QTimer::timeout, this, &OpenMeteoClient::onTimedOut);
 }
 
+OpenMeteoClient::OpenMeteoClient(const LookupSettings &settings, TransportSource transport, QObject *parent)
+    : OpenMeteoClient({settings.geocoding, settings.airQuality}, std::move(transport), parent)
+{
+    m_timeLimit = settings.secondSourceTimeLimit;
+}
+
 OpenMeteoClient::~OpenMeteoClient()
 {
     abandon();

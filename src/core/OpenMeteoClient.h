@@ -5,6 +5,7 @@
 
 #include "ChinaAqi.h"
 #include "HttpTransport.h"
+#include "LookupSettings.h"
 #include "OpenMeteo.h"
 
 #include <QList>
@@ -58,14 +59,14 @@ public:
     };
     using Done = std::function<void(const Answer &)>;
 
-    // For both requests of a fetch together: the second source is asked when the search page
-    // gave nothing, so it must not keep the user waiting long.
-    static constexpr std::chrono::milliseconds DefaultTimeLimit{6'000};
     // An answer larger than this is not one of the services' (theirs are a few kilobytes).
     static constexpr qint64 MaxAnswerBytes = 1 << 20;
 
-    // The transport is made at the first fetch.
+    // The transport is made at the first fetch. The time limit, for both requests of a fetch
+    // together, is the settings' (LookupSettings::secondSourceTimeLimit) unless set.
     OpenMeteoClient(Endpoints endpoints, TransportSource transport, QObject *parent = nullptr);
+    // At the settings' addresses, within their time limit.
+    OpenMeteoClient(const LookupSettings &settings, TransportSource transport, QObject *parent = nullptr);
     ~OpenMeteoClient() override;
 
     void setTimeLimit(std::chrono::milliseconds limit);
@@ -95,7 +96,7 @@ private:
     void fail(Answer::Outcome outcome, const QString &message);
 
     Endpoints m_endpoints;
-    std::chrono::milliseconds m_timeLimit = DefaultTimeLimit;
+    std::chrono::milliseconds m_timeLimit = LookupSettings::SecondSourceTimeLimit;
     TransportSource m_transportSource;
     std::unique_ptr<HttpTransport> m_transport; // made at the first fetch
     State m_state = State::Idle;

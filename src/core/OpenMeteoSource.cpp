@@ -33,10 +33,8 @@ class OpenMeteoSecondSource : public SecondSource
 {
 public:
     OpenMeteoSecondSource(const LookupSettings &settings, TransportSource transport)
-        : m_client({settings.geocoding, settings.airQuality}, std::move(transport))
-    {
-        m_client.setTimeLimit(settings.secondSourceTimeLimit);
-    }
+        : m_client(settings, std::move(transport))
+    { }
 
     void fetch(const QString &city, std::function<void(const LookupResult &)> done) override
     {

@@ -20,7 +20,7 @@ TrendWindow::TrendWindow(const QString &city, const LookupSettings &settings, Tr
     ShellOpener openLink, QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_city(city)
-    , m_client({settings.geocoding, settings.airQuality}, std::move(transport))
+    , m_client(settings, std::move(transport))
 {
     setWindowTitle(u"%1 · 空气趋势"_s.arg(city));
     setWindowIcon(programIcon());

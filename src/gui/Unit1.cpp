@@ -30,13 +30,13 @@ using namespace Qt::StringLiterals;
 QString ProductCode;
 QString ProductTitle;
 
-TForm1::TForm1(PluginSource plugins, QWidget *parent)
+TForm1::TForm1(LookupParts parts, QWidget *parent)
     : QWidget(parent)
 {
     // Before anything can ask what the window is to screen readers: the answer is kept.
     markAsMainWindow(this);
     setupUi(this);
-    WebBrowser1->setPluginSource(std::move(plugins));
+    WebBrowser1->setParts(parts);
     m_aboutLabelWidth = Label1->width();
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -351,8 +351,8 @@ TrendWindow *TForm1::showTrend(const QString &city)
     QPointer<TrendWindow> &window = m_trendWindows[city];
     // A window just closed deletes itself once the event loop runs: the city gets a new one.
     if (!window || !window->isVisible()) {
-        window = new TrendWindow(city, WebBrowser1->settings(),
-            PluginLoader::network(WebBrowser1->pluginSource()), m_shellOpen, this);
+        const LookupParts parts = WebBrowser1->parts();
+        window = new TrendWindow(city, parts.settings, parts.transport(), m_shellOpen, this);
         // Beside the main window, not over the results, where the screen has room for it.
         window->resize(window->sizeHint());
         const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();

@@ -6,8 +6,8 @@
 #include "ui_Unit1.h"
 
 #include "CityLookups.h"
+#include "LookupParts.h"
 #include "LookupResult.h"
-#include "PluginLoader.h"
 #include "ShellOpen.h"
 #include "StatusBar.h"
 
@@ -35,10 +35,10 @@ class TForm1 : public QWidget, public Ui::TForm1
     Q_OBJECT
 
 public:
-    // The hosts default to the ones the program was configured with; tests pass their own. The
-    // plugins are the program's unless another source is given (tests and benchmarks take the
-    // ones in the build tree).
-    explicit TForm1(PluginSource plugins = PluginLoader::program, QWidget *parent = nullptr);
+    // The plugins are the program's unless another source is given (tests and benchmarks take
+    // the ones in the build tree); the settings, hosts among them, the ones the program was
+    // configured with unless the parts bring others (tests pass their own).
+    explicit TForm1(LookupParts parts = {}, QWidget *parent = nullptr);
 
     // The search host is the hidden browser's; the window only passes it on.
     QString searchHost() const { return WebBrowser1->searchHost(); }

@@ -5,14 +5,11 @@
 
 #include "Application.h"
 #include "BrowserEngine.h"
-#include "OpenMeteoSource.h"
 
 WebBrowser::WebBrowser(QWidget *parent)
     : QWidget(parent)
     , m_lookups([this](BrowserEngine::Events events) { return makeEngine(std::move(events)); },
-          [this](const LookupSettings &settings) {
-              return OpenMeteoSource::make(settings, PluginLoader::network(m_plugins));
-          },
+          [this](const LookupSettings &settings) { return parts().secondSources()(settings); },
           LookupSettings::defaults(), 1)
 {
     setFocusPolicy(Qt::NoFocus);
@@ -22,9 +19,6 @@ WebBrowser::~WebBrowser() = default;
 
 std::unique_ptr<BrowserEngine> WebBrowser::makeEngine(BrowserEngine::Events events)
 {
-    BrowserEngineFactory *factory = PluginLoader::engine(m_plugins, &m_engineError);
-    if (!factory)
-        return nullptr;
     BrowserEngine::Events mine;
     mine.ended = [this, lookupEnded = std::move(events.ended)](const NavigationEnd &end) {
         m_lastEnd = end;
@@ -41,9 +35,13 @@ std::unique_ptr<BrowserEngine> WebBrowser::makeEngine(BrowserEngine::Events even
         emit NewWindow2(this, &cancel);
         return !cancel;
     };
-    std::unique_ptr<BrowserEngine> engine = factory->create(this, std::move(mine));
-    engine->setSilent(m_silent);
-    return engine;
+    return parts().engine(this, std::move(mine), m_silent, &m_engineError);
+}
+
+void WebBrowser::setParts(const LookupParts &parts)
+{
+    m_plugins = parts.plugins;
+    setSettings(parts.settings);
 }
 
 bool WebBrowser::warmUp()

@@ -4,10 +4,10 @@
 #pragma once
 
 #include "CityLookups.h"
+#include "LookupParts.h"
 #include "LookupResult.h"
 #include "LookupSettings.h"
 #include "NavigationEnd.h"
-#include "PluginLoader.h"
 
 #include <QString>
 #include <QUrl>
@@ -31,7 +31,8 @@ class BrowserEngine;
 // loaded after the window's first paint (warmUp()), or at the first lookup if that comes
 // sooner, from its plugin source (the program's own plugins unless it is given another); when it
 // cannot be loaded, the lookup says so in the application's error box. The second source's HTTP
-// comes from the same source's other plugin, loaded when that source is first asked.
+// comes from the same source's other plugin, loaded when that source is first asked. Both are
+// made by LookupParts, as the command line makes its own.
 class WebBrowser : public QWidget
 {
     Q_OBJECT
@@ -42,9 +43,11 @@ public:
     explicit WebBrowser(QWidget *parent = nullptr);
     ~WebBrowser() override;
 
-    // Where the plugins come from; set it before the engine is first needed.
-    void setPluginSource(PluginSource source) { m_plugins = std::move(source); }
-    const PluginSource &pluginSource() const { return m_plugins; }
+    // Where the plugins come from and the settings lookups start with; set them before the
+    // engine is first needed.
+    void setParts(const LookupParts &parts);
+    // The plugins, with the settings lookups now look with.
+    LookupParts parts() const { return {m_plugins, settings()}; }
 
     bool Silent() const { return m_silent; }
     void setSilent(bool silent);

@@ -66,7 +66,7 @@ private:
 
 LookupSettings TestTrendWindow::settings() const
 {
-    LookupSettings s = LookupSettings::defaults();
+    LookupSettings s = testLookupSettings();
     s.sources = LookupSettings::Sources::OpenMeteo;
     s.geocoding = QUrl(meteo.geocoding());
     s.airQuality = QUrl(meteo.airQuality());

@@ -40,9 +40,9 @@ LookupSettings testLookupSettings()
     return settings;
 }
 
-PluginSource testEngine()
+LookupParts testEngine()
 {
-    return PluginLoader::lookingFirstIn(QStringLiteral(LUMORA_ENGINE_BUILD_DIR));
+    return {PluginLoader::lookingFirstIn(QStringLiteral(LUMORA_ENGINE_BUILD_DIR)), testLookupSettings()};
 }
 
 QStringList statusMessages(const QSignalSpy &spy)

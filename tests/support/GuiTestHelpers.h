@@ -4,8 +4,8 @@
 #pragma once
 
 #include "Application.h"
+#include "LookupParts.h"
 #include "LookupSettings.h"
-#include "PluginLoader.h"
 #include "Startup.h"
 
 #include <QDeadlineTimer>
@@ -50,8 +50,9 @@ template <typename Predicate> bool waitUntil(Predicate done, int timeout)
 // and Open-Meteo's addresses on this machine, where nothing answers. No test reaches the internet.
 LookupSettings testLookupSettings();
 
-// The engine of the build tree, for the windows tests make (test programs are not beside it).
-PluginSource testEngine();
+// The parts of the windows tests make: the engine of the build tree (test programs are not beside
+// it), with testLookupSettings().
+LookupParts testEngine();
 
 class QSignalSpy;
 
@@ -61,7 +62,6 @@ class QSignalSpy;
     {                                                                                                        \
         Application app(argc, argv);                                                                         \
         setUpApplication(app);                                                                               \
-        LookupSettings::replaceDefaults(testLookupSettings());                                               \
         TestClass tc;                                                                                        \
         QTEST_SET_MAIN_SOURCE_PATH                                                                           \
         return QTest::qExec(&tc, argc, argv);                                                                \
