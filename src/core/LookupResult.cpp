@@ -4,33 +4,13 @@
 #include "LookupResult.h"
 
 #include "AirQualityPassage.h"
+#include "ChromiumNetError.h"
 #include "HostText.h"
 #include "ResultLines.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Chromium's net error numbers (net/base/net_error_list.h) that the user can tell apart.
-namespace NetError {
-constexpr int TimedOut = -7;
-constexpr int ConnectionClosed = -100;
-constexpr int ConnectionReset = -101;
-constexpr int ConnectionRefused = -102;
-constexpr int ConnectionAborted = -103;
-constexpr int ConnectionFailed = -104;
-constexpr int NameNotResolved = -105;
-constexpr int InternetDisconnected = -106;
-constexpr int AddressUnreachable = -109;
-constexpr int ConnectionTimedOut = -118;
-constexpr int NameResolutionFailed = -137;
-constexpr int FirstCertificateError = -299; // -200 to -299: certificate errors
-constexpr int LastCertificateError = -200;
-constexpr int UnsafePort = -312;
-constexpr int EmptyResponse = -324;
-} // namespace NetError
-
-} // namespace
+namespace NetError = ChromiumNetError;
 
 QString LookupResult::levelWords(const AirQualityLevel::Level &level)
 {

@@ -4,16 +4,12 @@
 #include "NavigationMachine.h"
 
 #include "AirQualityPassage.h"
+#include "ChromiumNetError.h"
 #include "RobotCheck.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Chromium's number for a load that was abandoned (stopped, or replaced by another load).
-constexpr int AbortedLoad = -3;
-// Chromium's number for a load redirected too often; it gives up only after 20.
-constexpr int TooManyRedirects = -310;
 
 template <class... Ts> struct Overloaded : Ts...
 {
@@ -155,7 +151,8 @@ void NavigationMachine::onLoadReport(const LoadReport &report)
         m_reports.ended = true;
         if (report.error.domain == NavigationEnd::Error::Domain::HttpStatus) {
             m_reports.httpStatus = report.error.code;
-        } else if (report.status == LoadReport::Status::Failed && report.error.code != AbortedLoad) {
+        } else if (report.status == LoadReport::Status::Failed &&
+            report.error.code != ChromiumNetError::Aborted) {
             // No complete document will come for it now.
             m_reports.error = report.error;
             m_reports.errorAddress = report.url;
@@ -220,7 +217,7 @@ void NavigationMachine::onNavigationRequest(const NavigationRequest &request)
             finishWithDocument(*m_read);
         } else {
             m_actions.append(StopPage{});
-            m_reports.error = {NavigationEnd::Error::Domain::Internal, TooManyRedirects};
+            m_reports.error = {NavigationEnd::Error::Domain::Internal, ChromiumNetError::TooManyRedirects};
             m_reports.errorAddress = request.url;
             finishWithoutDocument();
         }
