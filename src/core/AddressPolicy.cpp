@@ -286,10 +286,15 @@ std::optional<int> restrictedPort(QStringView searchHost)
     return port;
 }
 
+QUrl emptyPage()
+{
+    return QUrl(u"about:blank"_s);
+}
+
 bool mainFrameMayShow(const QUrl &url, const QString &searchHost)
 {
     if (url.scheme() == u"about")
-        return url == QUrl(u"about:blank"_s);
+        return url == emptyPage();
     return (url.scheme() == u"http" || url.scheme() == u"https") && isOnSearchHost(url, searchHost);
 }
 

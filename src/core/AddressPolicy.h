@@ -54,8 +54,11 @@ std::optional<QString> searchHostFrom(QStringView text);
 // engine ends such a load with its own error. None when the port may be used.
 std::optional<int> restrictedPort(QStringView searchHost);
 
+// The empty page the hidden browser parks on between lookups.
+QUrl emptyPage();
+
 // Whether the hidden page's main frame may show the address: the search host's http and https
-// pages, and the empty page the browser parks on.
+// pages, and the empty page.
 bool mainFrameMayShow(const QUrl &url, const QString &searchHost);
 
 // Whether the engine may send a request (of any kind: page, frame, script, fetch, WebSocket,

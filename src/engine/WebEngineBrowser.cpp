@@ -3,6 +3,7 @@
 
 #include "WebEngineBrowser.h"
 
+#include "AddressPolicy.h"
 #include "DocumentReader.h"
 #include "RequestGuard.h"
 #include "SilentPage.h"
@@ -256,7 +257,7 @@ void WebEngineBrowser::perform(const Machine::Action &action)
 bool WebEngineBrowser::showsEmptyPage() const
 {
     // While a load is under way this is the address it goes to.
-    return m_page->url() == QUrl(u"about:blank"_s);
+    return m_page->url() == AddressPolicy::emptyPage();
 }
 
 void WebEngineBrowser::read(const Machine::Read &read)

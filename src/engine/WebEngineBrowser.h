@@ -52,7 +52,7 @@ private:
     // Asks the page's reader (see DocumentReader); a document made without it is asked in the
     // program's own script world instead. `answered` hears only answers about the current page.
     void askReader(const QString &asked, const std::function<void(const QVariant &)> &answered);
-    // Whether the page shows, or is loading, the empty page (about:blank) the browser parks on.
+    // Whether the page shows, or is loading, the empty page (AddressPolicy::emptyPage) the browser parks on.
     bool showsEmptyPage() const;
     QTimer &timer(NavigationMachine::Timer which) { return m_timers.at(std::size_t(which)); }
 

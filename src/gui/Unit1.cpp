@@ -4,6 +4,7 @@
 #include "Unit1.h"
 
 #include "Accessibility.h"
+#include "AddressPolicy.h"
 #include "Application.h"
 #include "CityName.h"
 #include "LightStyle.h"
@@ -437,7 +438,7 @@ void TForm1::WebBrowser1StatusTextChange(QObject *, const QString &Text)
         return;
     appendReading(*result);
     WebBrowser1->Stop();
-    WebBrowser1->Navigate(QUrl(u"about:blank"_s));
+    WebBrowser1->Navigate(AddressPolicy::emptyPage());
 }
 
 void TForm1::WebBrowser1NewWindow2(QObject *, bool *Cancel)
