@@ -3,6 +3,7 @@
 
 #include "ChinaAqi.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <span>
@@ -51,8 +52,24 @@ std::span<const double> breakpointsFor(Pollutant pollutant, double concentration
     return {};
 }
 
-constexpr Pollutant AllPollutants[] = {
-    Pollutant::PM2_5, Pollutant::PM10, Pollutant::O3, Pollutant::NO2, Pollutant::SO2, Pollutant::CO};
+std::optional<double> Concentrations::*memberOf(Pollutant pollutant)
+{
+    switch (pollutant) {
+    case Pollutant::PM2_5:
+        return &Concentrations::pm2_5;
+    case Pollutant::PM10:
+        return &Concentrations::pm10;
+    case Pollutant::O3:
+        return &Concentrations::o3;
+    case Pollutant::NO2:
+        return &Concentrations::no2;
+    case Pollutant::SO2:
+        return &Concentrations::so2;
+    case Pollutant::CO:
+        break;
+    }
+    return &Concentrations::co;
+}
 
 } // namespace
 
@@ -78,21 +95,18 @@ std::optional<int> iaqi(Pollutant pollutant, double concentration)
 
 std::optional<double> valueOf(const Concentrations &concentrations, Pollutant pollutant)
 {
-    switch (pollutant) {
-    case Pollutant::PM2_5:
-        return concentrations.pm2_5;
-    case Pollutant::PM10:
-        return concentrations.pm10;
-    case Pollutant::O3:
-        return concentrations.o3;
-    case Pollutant::NO2:
-        return concentrations.no2;
-    case Pollutant::SO2:
-        return concentrations.so2;
-    case Pollutant::CO:
-        return concentrations.co;
-    }
-    return std::nullopt;
+    return concentrations.*memberOf(pollutant);
+}
+
+std::optional<double> &valueOf(Concentrations &concentrations, Pollutant pollutant)
+{
+    return concentrations.*memberOf(pollutant);
+}
+
+bool hasAnyValue(const Concentrations &concentrations)
+{
+    return std::any_of(std::begin(AllPollutants), std::end(AllPollutants),
+        [&](Pollutant pollutant) { return valueOf(concentrations, pollutant).has_value(); });
 }
 
 std::optional<Index> compute(const Concentrations &concentrations)

@@ -15,6 +15,9 @@
 namespace ChinaAqi {
 
 enum class Pollutant { PM2_5, PM10, O3, NO2, SO2, CO };
+// Every pollutant, in the order of Pollutant: the order of the line's and the JSON's figures.
+inline constexpr Pollutant AllPollutants[] = {
+    Pollutant::PM2_5, Pollutant::PM10, Pollutant::O3, Pollutant::NO2, Pollutant::SO2, Pollutant::CO};
 
 // One hour's concentrations; a pollutant without a value is left out of the index. Negative and
 // non-finite values count as none.
@@ -52,7 +55,12 @@ QString name(Pollutant pollutant);
 // The unit of the pollutant's concentration: "µg/m³", or "mg/m³" for CO.
 QString unit(Pollutant pollutant);
 
-// The pollutant's concentration in `concentrations`, if it has one.
+// The pollutant's concentration in `concentrations`, if it has one; the one place that knows
+// which member holds which pollutant.
 std::optional<double> valueOf(const Concentrations &concentrations, Pollutant pollutant);
+// The same, to be set.
+std::optional<double> &valueOf(Concentrations &concentrations, Pollutant pollutant);
+// Whether any pollutant has a value.
+bool hasAnyValue(const Concentrations &concentrations);
 
 } // namespace ChinaAqi

@@ -100,30 +100,6 @@ bool readValue(const QJsonValue &value, std::optional<double> &out)
     return true;
 }
 
-std::optional<double> &slot(ChinaAqi::Concentrations &values, ChinaAqi::Pollutant pollutant)
-{
-    switch (pollutant) {
-    case ChinaAqi::Pollutant::PM2_5:
-        return values.pm2_5;
-    case ChinaAqi::Pollutant::PM10:
-        return values.pm10;
-    case ChinaAqi::Pollutant::O3:
-        return values.o3;
-    case ChinaAqi::Pollutant::NO2:
-        return values.no2;
-    case ChinaAqi::Pollutant::SO2:
-        return values.so2;
-    case ChinaAqi::Pollutant::CO:
-        break;
-    }
-    return values.co;
-}
-
-bool hasAnyValue(const ChinaAqi::Concentrations &values)
-{
-    return values.pm2_5 || values.pm10 || values.o3 || values.no2 || values.so2 || values.co;
-}
-
 // The answer's offset from UTC: the times it gives are local to it, without an offset.
 std::optional<QTimeZone> offsetOf(const QJsonObject &object)
 {
@@ -271,12 +247,12 @@ Read<Sample> readCurrent(const QByteArray &json)
     if (!sample.time.isValid())
         return badAnswer(u"时间格式不对"_s);
     for (const Variable &variable : Variables) {
-        if (!readValue(hour.value(variable.key), slot(sample.values, variable.pollutant)))
+        if (!readValue(hour.value(variable.key), ChinaAqi::valueOf(sample.values, variable.pollutant)))
             return badAnswer(u"数值格式不对"_s);
     }
     if (sample.values.co)
         *sample.values.co /= MicrogramsPerMilligram;
-    if (!hasAnyValue(sample.values))
+    if (!ChinaAqi::hasAnyValue(sample.values))
         return badAnswer(u"没有数值"_s);
     return sample;
 }
@@ -313,7 +289,7 @@ Read<QList<Sample>> readHourly(const QByteArray &json)
         if (!column.isArray() || values.size() != times.size())
             return badAnswer(u"数值与时间对不上"_s);
         for (qsizetype i = 0; i < values.size(); ++i) {
-            std::optional<double> &value = slot(samples[i].values, variable.pollutant);
+            std::optional<double> &value = ChinaAqi::valueOf(samples[i].values, variable.pollutant);
             if (!readValue(values[i], value))
                 return badAnswer(u"数值格式不对"_s);
             if (value && variable.pollutant == ChinaAqi::Pollutant::CO)

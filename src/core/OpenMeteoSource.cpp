@@ -76,9 +76,7 @@ LookupResult OpenMeteoSource::resultOf(const OpenMeteoClient::Answer &answer)
     for (ChinaAqi::Pollutant p : answer.index->primary)
         primary.append(ChinaAqi::name(p));
     result.primaryPollutant = primary.join(u"、"_s);
-    for (ChinaAqi::Pollutant p :
-        {ChinaAqi::Pollutant::PM2_5, ChinaAqi::Pollutant::PM10, ChinaAqi::Pollutant::O3,
-            ChinaAqi::Pollutant::NO2, ChinaAqi::Pollutant::SO2, ChinaAqi::Pollutant::CO}) {
+    for (const ChinaAqi::Pollutant p : ChinaAqi::AllPollutants) {
         if (const std::optional<double> value = ChinaAqi::valueOf(sample.values, p))
             result.concentrations.append({ChinaAqi::name(p), *value});
     }
