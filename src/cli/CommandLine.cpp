@@ -12,6 +12,7 @@
 #include "LookupParts.h"
 #include "LumoraConfig.h"
 #include "OpenMeteoClient.h"
+#include "OpenMeteoCredit.h"
 #include "PrintableText.h"
 #include "TerminationSignals.h"
 
@@ -439,8 +440,8 @@ PM2.5 空气质量指数：不显示窗口，也不需要显示器，可在脚�
 每个城市输出一行，按给出的顺序；最多同时打开 4 个页面。城市名称最多 %2 个字；
 以“-”开头的城市名称写在 -- 之后，例如 lumora -- -北京。
 搜索页面没有读数时（人机验证、没有结果、出错、超时），改问 Open-Meteo，按 HJ 633-2012
-算出中国的空气质量指数；这是 CAMS 模型估算（约 25 公里网格），不是监测站的读数，
-数据来自 Open-Meteo.com（CC BY 4.0）。
+算出中国的空气质量指数；这是 %3 %4（约 25 公里网格），不是监测站的读数，
+数据来自 %5（%6）。
 
 选项：
   -h, --help                   显示本帮助后退出
@@ -468,8 +469,9 @@ PM2.5 空气质量指数：不显示窗口，也不需要显示器，可在脚�
   lumora 北京 上海
   lumora --json 成都 | jq -r .aqi
   lumora --source open-meteo 北京
-  lumora --trend 北京)"_s.arg(QString::fromUtf16(LumoraConfig::SearchHost))
-        .arg(CityName::MaxLength);
+  lumora --trend 北京)"_s.arg(QString::fromUtf16(LumoraConfig::SearchHost),
+        QString::number(CityName::MaxLength), OpenMeteoCredit::Model, OpenMeteoCredit::Estimate,
+        OpenMeteoCredit::Site, OpenMeteoCredit::Licence);
 }
 
 QString versionText()

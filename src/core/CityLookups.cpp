@@ -4,6 +4,7 @@
 #include "CityLookups.h"
 
 #include "CityName.h"
+#include "EventLoopDelivery.h"
 #include "LinkAddresses.h"
 
 #include <QThread>
@@ -211,9 +212,7 @@ void CityLookups::deliverLater()
     if (m_deliveryQueued)
         return;
     m_deliveryQueued = true;
-    QTimer::singleShot(0, this, [this, run = m_run] {
-        if (run != m_run)
-            return;
+    deliverUnlessSuperseded(this, m_run, [this] {
         m_deliveryQueued = false;
         deliver();
     });

@@ -6,6 +6,7 @@
 #include "AirQualityPassage.h"
 #include "ChromiumNetError.h"
 #include "HostText.h"
+#include "OpenMeteoCredit.h"
 #include "ResultLines.h"
 
 using namespace Qt::StringLiterals;
@@ -109,7 +110,8 @@ QString LookupResult::modelReadingMessage(const LookupResult &reading, const QSt
     // The index and its level, then in brief where they came from and why. The status bar has one
     // short line beside its action: the advice is left to the chart, and with a reason the source
     // is named by the reading's own line ("Open-Meteo 模型估算，12:00").
-    const QString source = reason.isEmpty() ? u"Open-Meteo 模型估算"_s : u"模型估算；"_s + reason;
+    const QString source =
+        reason.isEmpty() ? OpenMeteoCredit::estimate() : u"%1；%2"_s.arg(OpenMeteoCredit::Estimate, reason);
     return u"%1：%2，%3（%4）"_s.arg(
         reading.city, QString::number(*reading.index), levelWords(*reading.level), source);
 }

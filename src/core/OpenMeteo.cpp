@@ -4,6 +4,7 @@
 #include "OpenMeteo.h"
 
 #include "AirQualityLevel.h"
+#include "OpenMeteoCredit.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -321,7 +322,7 @@ QString readingLine(const QString &city, const Sample &sample, const ChinaAqi::I
         if (const std::optional<double> value = ChinaAqi::valueOf(sample.values, pollutant))
             line += u" %1：%2"_s.arg(ChinaAqi::name(pollutant), figure(*value, pollutant));
     }
-    line += u"（Open-Meteo 模型估算，%1）"_s.arg(sample.time.toString(u"HH:mm"_s));
+    line += u"（%1）"_s.arg(OpenMeteoCredit::estimateAt(sample.time.time()));
     return line;
 }
 

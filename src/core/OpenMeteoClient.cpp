@@ -3,6 +3,7 @@
 
 #include "OpenMeteoClient.h"
 
+#include "EventLoopDelivery.h"
 #include "LumoraConfig.h"
 
 #include <QMetaObject>
@@ -186,13 +187,9 @@ void OpenMeteoClient::finish(Answer answer)
     m_state = State::Idle;
     Done done = std::move(m_done);
     m_done = nullptr;
-    const quint64 fetch = m_fetch;
     // Always from the event loop: the caller may start the next fetch from within `done`.
-    QMetaObject::invokeMethod(
-        this,
-        [this, fetch, done = std::move(done), answer = std::move(answer)] {
-            if (fetch == m_fetch && done)
-                done(answer);
-        },
-        Qt::QueuedConnection);
+    deliverUnlessSuperseded(this, m_fetch, [done = std::move(done), answer = std::move(answer)] {
+        if (done)
+            done(answer);
+    });
 }

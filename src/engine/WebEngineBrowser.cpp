@@ -5,6 +5,7 @@
 
 #include "AddressPolicy.h"
 #include "DocumentReader.h"
+#include "EventLoopDelivery.h"
 #include "RequestGuard.h"
 #include "SilentPage.h"
 
@@ -204,10 +205,7 @@ bool WebEngineBrowser::onMainFrameNavigation(const QUrl &url, int type, bool all
             later.append(action);
     }
     if (!later.isEmpty())
-        QTimer::singleShot(0, this, [this, later, asked = m_asked] {
-            if (asked == m_asked)
-                perform(later);
-        });
+        deliverUnlessSuperseded(this, m_asked, [this, later] { perform(later); });
     return !refused;
 }
 

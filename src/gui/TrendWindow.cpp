@@ -5,6 +5,7 @@
 
 #include "AirTrend.h"
 #include "LightStyle.h"
+#include "OpenMeteoCredit.h"
 #include "ProgramIcon.h"
 #include "TrendChart.h"
 
@@ -34,7 +35,7 @@ TrendWindow::TrendWindow(const QString &city, const LookupSettings &settings, Tr
     m_credit = new QLabel(creditText(), this);
     m_credit->setTextFormat(Qt::RichText);
     m_credit->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    m_credit->setAccessibleName(u"数据：Open-Meteo.com（CAMS 模型估算）"_s);
+    m_credit->setAccessibleName(OpenMeteoCredit::trendCredit(false));
     connect(m_credit, &QLabel::linkActivated, this,
         [openLink = std::move(openLink)](const QString &link) { openLink(QUrl(link)); });
 
@@ -47,7 +48,7 @@ TrendWindow::TrendWindow(const QString &city, const LookupSettings &settings, Tr
 
 QString TrendWindow::creditText()
 {
-    return u"数据：<a href=\"https://open-meteo.com/\">Open-Meteo.com</a>（CAMS 模型估算）"_s;
+    return OpenMeteoCredit::trendCredit(true);
 }
 
 QString TrendWindow::caption() const

@@ -41,7 +41,7 @@ public:
     // Asks Open-Meteo for the city's hourly series, replacing a request under way.
     void fetch();
 
-    // "数据：Open-Meteo.com（CAMS 模型估算）", as rich text with the link.
+    // The credit (OpenMeteoCredit::trendCredit), as rich text with the link.
     static QString creditText();
 
 Q_SIGNALS:

@@ -10,6 +10,7 @@
 #include "LightStyle.h"
 #include "LinkAddresses.h"
 #include "LumoraConfig.h"
+#include "OpenMeteoCredit.h"
 #include "ProgramIcon.h"
 #include "ReadingTint.h"
 #include "ResultLines.h"
@@ -69,6 +70,8 @@ TForm1::TForm1(LookupParts parts, QWidget *parent)
     connect(Image2, &ImageBox::clicked, this, [this] { Image2Click(Image2); });
     connect(
         LabelOpenMeteo, &QLabel::linkActivated, this, [this](const QString &link) { openLink(QUrl(link)); });
+    LabelOpenMeteo->setText(OpenMeteoCredit::windowCredit());
+    LabelOpenMeteo->setAccessibleName(OpenMeteoCredit::windowCreditName());
     connect(WebBrowser1, &WebBrowser::StatusTextChange, this, &TForm1::WebBrowser1StatusTextChange);
     connect(WebBrowser1, &WebBrowser::NewWindow2, this, &TForm1::WebBrowser1NewWindow2);
     // Keys reach the editable city box itself; mouse clicks land on its line edit.
