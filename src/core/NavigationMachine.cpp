@@ -64,8 +64,7 @@ void NavigationMachine::cancel(Timer timer)
 
 void NavigationMachine::cancelAll()
 {
-    for (Timer timer : {Timer::Watch, Timer::WatchSlowdown, Timer::HungPage, Timer::Quiet,
-             Timer::LoadDeferral, Timer::StatusWait, Timer::Settle, Timer::TimeLimit, Timer::ExpiryRead})
+    for (const Timer timer : AllTimers)
         cancel(timer);
 }
 

@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <iterator>
 #include <optional>
 #include <variant>
 
@@ -59,6 +60,10 @@ public:
         TimeLimit, // the navigation's time limit
         ExpiryRead, // how long the page may take to give up its document after the time limit
     };
+    // Every timer, in the order of Timer: the one list the machine and its engine go by.
+    static constexpr Timer AllTimers[] = {Timer::Watch, Timer::WatchSlowdown, Timer::HungPage, Timer::Quiet,
+        Timer::LoadDeferral, Timer::StatusWait, Timer::Settle, Timer::TimeLimit, Timer::ExpiryRead};
+    static constexpr std::size_t TimerCount = std::size(AllTimers);
 
     // Events: what the engine reports, what the browser is asked, and timers firing.
     struct Navigate

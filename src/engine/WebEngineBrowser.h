@@ -65,7 +65,7 @@ private:
     std::unique_ptr<SilentPage> m_page;
     bool m_silent = false;
     NavigationMachine m_machine;
-    std::array<QTimer, 9> m_timers;
+    std::array<QTimer, NavigationMachine::TimerCount> m_timers;
     // Numbers the calls of navigate() and stop(): actions put off for a moment are dropped once
     // the navigation they were for has been overtaken.
     quint64 m_asked = 0;
