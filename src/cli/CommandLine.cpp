@@ -14,13 +14,12 @@
 #include "OpenMeteoClient.h"
 #include "OpenMeteoCredit.h"
 #include "PrintableText.h"
+#include "ResultRecord.h"
 #include "TerminationSignals.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 
@@ -51,93 +50,11 @@ void printError(const QString &message)
     print(stderr, u"lumora: "_s + message);
 }
 
-// The line the window adds, as one line: each line break, with the white space around it, is
-// one space.
-QString oneLine(const QString &line)
-{
-    static const QRegularExpression breaks(u"[ \\t]*\\n[\\s]*"_s);
-    return QString(line).replace(breaks, u" "_s);
-}
-
-QJsonValue orNull(bool present, const QJsonValue &value)
-{
-    return present ? value : QJsonValue(QJsonValue::Null);
-}
-
-QString sourceWord(LookupResult::Source source)
-{
-    return source == LookupResult::Source::OpenMeteo ? u"open-meteo"_s : u"search"_s;
-}
-
-// A city's trend: its 48 hours, or null with the sentence that says why there are none.
-void insertTrend(QJsonObject &record, const OpenMeteoClient::Answer &answer, const QDateTime &now)
-{
-    if (answer.outcome != OpenMeteoClient::Answer::Outcome::Reading) {
-        record.insert(u"trend"_s, QJsonValue::Null);
-        record.insert(u"trend_caption"_s, QJsonValue::Null);
-        record.insert(u"trend_message"_s, answer.message);
-        return;
-    }
-    const QList<AirTrend::Bar> bars = AirTrend::bars(answer.samples, now);
-    QJsonArray hours;
-    for (const AirTrend::Bar &bar : bars) {
-        QStringList primary;
-        for (const ChinaAqi::Pollutant pollutant : bar.primary)
-            primary.append(ChinaAqi::name(pollutant));
-        hours.append(QJsonObject{
-            {u"time"_s, bar.time.toString(Qt::ISODate)},
-            {u"aqi"_s, orNull(bar.aqi.has_value(), bar.aqi.value_or(0))},
-            {u"level"_s, orNull(bar.level, bar.level ? bar.level->grade : 0)},
-            {u"primary_pollutant"_s, orNull(!primary.isEmpty(), primary.join(u"、"_s))},
-            {u"forecast"_s, bar.forecast},
-        });
-    }
-    record.insert(u"trend"_s, hours);
-    record.insert(u"trend_caption"_s, AirTrend::caption(bars));
-    record.insert(u"trend_message"_s, QJsonValue::Null);
-}
-
 // Colour for a terminal that shows it: not into a pipe or a file, and not when the user said
 // NO_COLOR (any value but an empty one).
 bool colourWanted()
 {
     return ::isatty(STDOUT_FILENO) && qEnvironmentVariable("NO_COLOR").isEmpty();
-}
-
-QJsonObject jsonObject(const LookupResult &result)
-{
-    const bool read = !result.line.isEmpty();
-    const AirQualityLevel::Level *level = result.level;
-    QJsonObject record;
-    record.insert(u"city"_s, result.city);
-    record.insert(u"line"_s, orNull(read, oneLine(result.line)));
-    record.insert(u"aqi"_s, orNull(result.index.has_value(), QJsonValue(result.index.value_or(0))));
-    record.insert(u"level"_s, orNull(level, level ? level->grade : 0));
-    record.insert(u"level_name"_s, orNull(level, level ? level->name.toString() : QString()));
-    record.insert(u"advice"_s, orNull(level, level ? level->advice.toString() : QString()));
-    record.insert(u"outcome"_s, LookupResult::outcomeWord(result.outcome));
-    record.insert(u"message"_s, result.message);
-    // Where the reading came from, on which scale, for which hour.
-    record.insert(u"source"_s, orNull(read, sourceWord(result.source)));
-    record.insert(u"scale"_s, orNull(result.index.has_value(), LookupResult::Scale.toString()));
-    record.insert(u"observed"_s, orNull(result.observed.isValid(), result.observed.toString(Qt::ISODate)));
-    record.insert(
-        u"primary_pollutant"_s, orNull(!result.primaryPollutant.isEmpty(), result.primaryPollutant));
-    QJsonObject pollutants;
-    for (const LookupResult::Concentration &c : result.concentrations)
-        pollutants.insert(c.pollutant, c.value);
-    record.insert(u"pollutants"_s, orNull(!pollutants.isEmpty(), pollutants));
-    record.insert(u"search_outcome"_s,
-        orNull(result.searchOutcome.has_value(),
-            LookupResult::outcomeWord(result.searchOutcome.value_or(LookupResult::Outcome::NoReading))));
-    record.insert(
-        u"second_source"_s, orNull(!result.secondSourceMessage.isEmpty(), result.secondSourceMessage));
-    return record;
-}
-
-QByteArray compact(const QJsonObject &record)
-{
-    return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
 
 // In a lookup run stderr carries the program's own lines only: Qt's and the engine's notes
@@ -210,16 +127,16 @@ int lookUp(const Request &request, int &argc, char **argv)
             status = SomeCityUnread;
         const QDateTime now = QDateTime::currentDateTime();
         if (request.json) {
-            QJsonObject record = jsonObject(result);
+            QJsonObject record = ResultRecord::of(result);
             if (request.trend)
-                insertTrend(record, *output.trend, now);
-            print(stdout, QString::fromUtf8(compact(record)));
+                ResultRecord::addTrend(record, *output.trend, now);
+            print(stdout, ResultRecord::jsonLine(record));
             return;
         }
         if (result.line.isEmpty())
             printError(PrintableText::forTerminal(u"%1: %2"_s.arg(result.city, result.message)));
         else
-            print(stdout, PrintableText::forTerminal(oneLine(result.line)));
+            print(stdout, PrintableText::forTerminal(ResultRecord::oneLine(result.line)));
         if (!request.trend)
             return;
         if (!trendRead) {
