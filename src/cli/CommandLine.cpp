@@ -93,43 +93,38 @@ int lookUp(const Request &request, int &argc, char **argv)
         lookups.append(*CityLookup::of(settings.searchHost, city));
 
     int status = EveryCityRead;
-    // Each city's output waits for its reading and, with --trend, its trend; cities are printed
-    // in the order given.
-    struct CityOutput
-    {
-        std::optional<LookupResult> result;
-        std::optional<OpenMeteoClient::Answer> trend;
-    };
-    QList<CityOutput> outputs(request.cities.size());
-    qsizetype delivered = 0, printed = 0;
+    // Cities are printed in the order given, the order CityLookups passes their results on in;
+    // with --trend a city's lines wait for its trend too, and the cities after it for them.
+    QList<std::optional<OpenMeteoClient::Answer>> trendOf(request.cities.size());
+    QList<LookupResult> waiting; // results passed on, not yet printed
+    qsizetype printed = 0;
     bool lookupsEnded = false;
-    // Prints every city that is complete and next in order; ends the run after the last.
+    // Prints every city whose output is complete, in order; ends the run after the last.
     std::function<void()> flush;
     std::vector<std::unique_ptr<OpenMeteoClient>> trends;
     if (request.trend) {
         for (qsizetype i = 0; i < request.cities.size(); ++i) {
             std::unique_ptr<OpenMeteoClient> client = parts.openMeteo(settings);
             client->fetchTrend(request.cities[i], [&, i](const OpenMeteoClient::Answer &answer) {
-                outputs[i].trend = answer;
+                trendOf[i] = answer;
                 flush();
             });
             trends.push_back(std::move(client));
         }
     }
     const bool colour = colourWanted();
-    const auto printCity = [&](const CityOutput &output) {
-        const LookupResult &result = *output.result;
+    const auto printCity = [&](const LookupResult &result,
+                               const std::optional<OpenMeteoClient::Answer> &trend) {
         if (result.outcome != LookupResult::Outcome::Reading)
             status = SomeCityUnread;
-        const bool trendRead =
-            output.trend && output.trend->outcome == OpenMeteoClient::Answer::Outcome::Reading;
+        const bool trendRead = trend && trend->outcome == OpenMeteoClient::Answer::Outcome::Reading;
         if (request.trend && !trendRead)
             status = SomeCityUnread;
         const QDateTime now = QDateTime::currentDateTime();
         if (request.json) {
             QJsonObject record = ResultRecord::of(result);
             if (request.trend)
-                ResultRecord::addTrend(record, *output.trend, now);
+                ResultRecord::addTrend(record, *trend, now);
             print(stdout, ResultRecord::jsonLine(record));
             return;
         }
@@ -140,11 +135,10 @@ int lookUp(const Request &request, int &argc, char **argv)
         if (!request.trend)
             return;
         if (!trendRead) {
-            printError(
-                PrintableText::forTerminal(u"%1: 空气趋势：%2"_s.arg(result.city, output.trend->message)));
+            printError(PrintableText::forTerminal(u"%1: 空气趋势：%2"_s.arg(result.city, trend->message)));
             return;
         }
-        const QList<AirTrend::Bar> bars = AirTrend::bars(output.trend->samples, now);
+        const QList<AirTrend::Bar> bars = AirTrend::bars(trend->samples, now);
         print(stdout, colour ? AirTrend::colouredSparkline(bars) : AirTrend::sparkline(bars));
         print(stdout, AirTrend::ruler());
         print(stdout, AirTrend::caption(bars));
@@ -161,10 +155,11 @@ int lookUp(const Request &request, int &argc, char **argv)
         QCoreApplication::exit(status);
     });
     flush = [&] {
-        while (
-            printed < outputs.size() && outputs[printed].result && (!request.trend || outputs[printed].trend))
-            printCity(outputs[printed++]);
-        if (lookupsEnded && printed == outputs.size()) {
+        while (!waiting.isEmpty() && (!request.trend || trendOf.at(printed))) {
+            printCity(waiting.takeFirst(), trendOf.at(printed));
+            ++printed;
+        }
+        if (lookupsEnded && waiting.isEmpty()) {
             pages.abandon();
             QCoreApplication::exit(status);
         }
@@ -172,9 +167,7 @@ int lookUp(const Request &request, int &argc, char **argv)
     pages.start(
         lookups,
         [&](const LookupResult &result) {
-            // Results come in the order given.
-            if (delivered < outputs.size())
-                outputs[delivered++].result = result;
+            waiting.append(result);
             flush();
         },
         [&] {
