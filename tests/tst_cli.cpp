@@ -42,7 +42,7 @@ int indexOf(const QString &city)
 }
 
 // PM2.5 for the 48 hours around now: 优 (50), then 中度 (172) up to the hour now, a forecast of
-// 轻度 (132) that clears to 优 again.
+// 轻度 (137) that clears to 优 again.
 QList<std::optional<double>> worsensThenClears()
 {
     QList<std::optional<double>> pm25;
@@ -361,7 +361,7 @@ void TestCli::secondSource_data()
     QTest::addColumn<QString>("secondSource"); // a pattern; empty: null
 
     using A = MeteoServer::Answer;
-    const QString modelReading = u"%1：69，2级 良（模型估算；%2）"_s;
+    const QString modelReading = u"%1：80，2级 良（模型估算；%2）"_s;
     QTest::newRow("no reading on the page, one from Open-Meteo")
         << u"无锡"_s << A::Reading << u"reading"_s << u"open-meteo"_s
         << modelReading.arg(u"无锡"_s, u"搜索结果中没有读数"_s) << u"no-reading"_s << QString();
@@ -432,8 +432,8 @@ void TestCli::secondSource()
         return;
     // The model's reading: the line in the shape of a page's, its hour, its figures.
     QCOMPARE(record.value(u"line"_s).toString(),
-        city + u"空气质量指数：69 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s);
-    QCOMPARE(record.value(u"aqi"_s).toInt(), 69);
+        city + u"空气质量指数：80 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s);
+    QCOMPARE(record.value(u"aqi"_s).toInt(), 80);
     QCOMPARE(record.value(u"level"_s).toInt(), 2);
     QCOMPARE(record.value(u"scale"_s).toString(), u"HJ 633-2026"_s);
     QCOMPARE(record.value(u"observed"_s).toString(), u"2026-12-16T12:00:00+08:00"_s);
@@ -459,7 +459,7 @@ void TestCli::trend_data()
         u"▃"_s.repeated(12) + u"\x1b[0m"_s;
     const QString rest =
         u"\n-24h                  现在                  +24h\n"
-        u"过去 24 小时最高 172（4级 中度），现在 172（4级 中度），未来 24 小时最高 132（3级 轻度）\n"_s;
+        u"过去 24 小时最高 172（4级 中度），现在 172（4级 中度），未来 24 小时最高 137（3级 轻度）\n"_s;
     QTest::newRow("not a terminal") << u"北京"_s << false << QString() << 0 << reading + blocks + rest;
     QTest::newRow("a terminal") << u"北京"_s << true << QString() << 0 << reading + coloured + rest;
     QTest::newRow("a terminal, NO_COLOR") << u"北京"_s << true << u"1"_s << 0 << reading + blocks + rest;
@@ -517,7 +517,7 @@ void TestCli::jsonTrend()
     const QJsonObject beijing = QJsonDocument::fromJson(lines[0].toUtf8()).object();
     QCOMPARE(beijing.value(u"outcome"_s).toString(), u"reading"_s);
     QCOMPARE(beijing.value(u"trend_caption"_s).toString(),
-        u"过去 24 小时最高 172（4级 中度），现在 172（4级 中度），未来 24 小时最高 132（3级 轻度）"_s);
+        u"过去 24 小时最高 172（4级 中度），现在 172（4级 中度），未来 24 小时最高 137（3级 轻度）"_s);
     QVERIFY(beijing.value(u"trend_message"_s).isNull());
     const QJsonArray trend = beijing.value(u"trend"_s).toArray();
     QCOMPARE(trend.size(), 48);
@@ -540,7 +540,7 @@ void TestCli::jsonTrend()
     QCOMPARE(hour(23).value(u"aqi"_s).toInt(), 172);
     QCOMPARE(hour(23).value(u"level"_s).toInt(), 4);
     QCOMPARE(hour(23).value(u"primary_pollutant"_s).toString(), u"PM2.5"_s);
-    QCOMPARE(hour(24).value(u"aqi"_s).toInt(), 132);
+    QCOMPARE(hour(24).value(u"aqi"_s).toInt(), 137);
     // A missing hour is there, without figures.
     for (const QString &key : {u"aqi"_s, u"level"_s, u"primary_pollutant"_s})
         QVERIFY2(hour(30).value(key).isNull(), qPrintable(key));

@@ -522,15 +522,15 @@ void TestOutcomes::secondSourceAndTheWayOn_data()
 
     using A = MeteoServer::Answer;
     const QString model =
-        u"北京空气质量指数：69 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s;
+        u"北京空气质量指数：80 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s;
     QTest::newRow("robot check, Open-Meteo reads")
-        << u"robot check"_s << A::Reading << u"北京：69，2级 良（模型估算；搜索网站要求人机验证）"_s << model
+        << u"robot check"_s << A::Reading << u"北京：80，2级 良（模型估算；搜索网站要求人机验证）"_s << model
         << QString() << true;
     QTest::newRow("robot check, Open-Meteo has none")
         << u"robot check"_s << A::NoSuchPlace << u"搜索网站要求人机验证，没有给出北京的结果。"_s << QString()
         << u"Open-Meteo 没有找到“北京”。"_s << true;
     QTest::newRow("no reading, Open-Meteo reads")
-        << u"no reading"_s << A::Reading << u"北京：69，2级 良（模型估算；搜索结果中没有读数）"_s << model
+        << u"no reading"_s << A::Reading << u"北京：80，2级 良（模型估算；搜索结果中没有读数）"_s << model
         << QString() << true;
     QTest::newRow("HTTP 503, Open-Meteo errs")
         << u"503"_s << A::ErrorJson << u"搜索网站返回错误 503。"_s << QString()

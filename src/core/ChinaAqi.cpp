@@ -63,7 +63,8 @@ constexpr int DecimalPlaces = 6;
 constexpr double WholeFrom = 9007199254740992.0;
 
 // A non-negative finite concentration in whole units of `places` decimals, an exact half to the
-// even unit, decided on its decimal figure to six places.
+// even unit, decided on its decimal figure to six places. Far beyond every table a concentration
+// is held at 9e17, which still compares as beyond them.
 std::int64_t roundedUnits(double concentration, int places)
 {
     std::int64_t scale = 1;
@@ -107,6 +108,8 @@ std::optional<double> rounded(Pollutant pollutant, double concentration)
 {
     if (!isConcentration(concentration))
         return std::nullopt;
+    if (concentration >= WholeFrom)
+        return concentration;
     const int places = placesOf(pollutant);
     const double units = double(roundedUnits(concentration, places));
     return places == 0 ? units : units / std::pow(10.0, places);
