@@ -126,6 +126,7 @@ void TestChinaAqi::iaqi_data()
     QTest::newRow("PM2.5 500.4 is 500") << Pollutant::PM2_5 << 500.4 << 500;
     QTest::newRow("PM2.5 beyond the scale") << Pollutant::PM2_5 << 800.0 << 500;
     QTest::newRow("CO beyond the scale") << Pollutant::CO << 1e300 << 500;
+    QTest::newRow("negative zero is zero") << Pollutant::CO << -0.0 << 0;
     QTest::newRow("negative") << Pollutant::PM10 << -1.0 << -1;
     QTest::newRow("not a number") << Pollutant::O3 << std::numeric_limits<double>::quiet_NaN() << -1;
     QTest::newRow("infinite") << Pollutant::NO2 << std::numeric_limits<double>::infinity() << -1;

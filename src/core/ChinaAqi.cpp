@@ -70,6 +70,9 @@ std::int64_t roundedUnits(double concentration, int places)
     std::int64_t scale = 1;
     for (int i = 0; i < places; ++i)
         scale *= 10;
+    // Zero, and negative zero, which would be written with its sign.
+    if (concentration <= 0)
+        return 0;
     if (concentration >= WholeFrom)
         return std::int64_t(std::min(concentration, 9e17)) * scale;
     // At most 16 digits, the point and six places.
