@@ -149,6 +149,9 @@ void TestChinaAqi::rounded_data()
     QTest::newRow("62.5") << Pollutant::PM2_5 << 62.5 << 62.0;
     QTest::newRow("63.5") << Pollutant::PM10 << 63.5 << 64.0;
     QTest::newRow("a hair above a half") << Pollutant::O3 << 62.500001 << 63.0;
+    // Within half a millionth a figure is the half its source wrote, whatever its double's hair.
+    QTest::newRow("a binary hair below a half") << Pollutant::PM10 << 63.4999999 << 64.0;
+    QTest::newRow("below a half") << Pollutant::PM10 << 63.499 << 63.0;
     QTest::newRow("CO 2.05") << Pollutant::CO << 2.05 << 2.0;
     QTest::newRow("CO 2.15") << Pollutant::CO << 2.15 << 2.2;
     QTest::newRow("CO 0.05") << Pollutant::CO << 0.05 << 0.0;
