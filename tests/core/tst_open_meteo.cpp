@@ -8,6 +8,7 @@
 #include "OpenMeteoClient.h"
 #include "PageServer.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -118,6 +119,12 @@ private:
     QHash<QTcpSocket *, QByteArray> m_heads;
 };
 
+// The threads this process has now.
+qsizetype threadCount()
+{
+    return QDir(u"/proc/self/task"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
 const char *const ProxyVariables[] = {"http_proxy", "https_proxy", "all_proxy", "no_proxy", "HTTP_PROXY",
     "HTTPS_PROXY", "ALL_PROXY", "NO_PROXY"};
 
@@ -154,12 +161,15 @@ private Q_SLOTS:
     void proxy_data();
     void proxy();
     void withoutTransport();
+    void noThreadOutlivesTheTransports();
 
 private:
     // Runs one fetch to its answer; the answer never comes from within the call.
     OpenMeteoClient::Answer fetch(
         OpenMeteoClient &client, const QString &city, OpenMeteo::Span span = OpenMeteo::Span::Current);
     OpenMeteoClient::Endpoints endpointsOf(const PageServer &server) const;
+
+    qsizetype m_threadsAtStart = 0;
 };
 
 // The program's transport, linked here rather than loaded from its plugin.
@@ -173,6 +183,7 @@ void TestOpenMeteo::initTestCase()
     // The machine's own proxy settings must not decide where these requests go.
     for (const char *name : ProxyVariables)
         qunsetenv(name);
+    m_threadsAtStart = threadCount();
 }
 
 void TestOpenMeteo::init()
@@ -778,6 +789,21 @@ void TestOpenMeteo::withoutTransport()
         QCOMPARE(made, fetchCount);
     }
     QCOMPARE(server.requestsFor(u"/v1/search"_s).size(), 0);
+}
+
+void TestOpenMeteo::noThreadOutlivesTheTransports()
+{
+    // Run last, after every other test's requests and their transports are gone. A thread still
+    // there races the process's end: the thread data Qt frees as such a thread exits may outlast
+    // the process's leak check (LeakSanitizer called it a leak on busy machines).
+    PageServer server;
+    server.serve(u"/v1/search"_s, BeijingVillageFirst, "application/json");
+    server.serve(u"/v1/air-quality"_s, BeijingNoon, "application/json");
+    {
+        OpenMeteoClient client(endpointsOf(server), qtNetwork());
+        QCOMPARE(fetch(client, u"北京"_s).outcome, Outcome::Reading);
+    }
+    QTRY_COMPARE(threadCount(), m_threadsAtStart);
 }
 
 QTEST_GUILESS_MAIN(TestOpenMeteo)

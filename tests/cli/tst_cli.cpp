@@ -20,7 +20,9 @@
 #include <QTimeZone>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
+#include <memory>
 #include <sys/prctl.h>
 
 using namespace Qt::StringLiterals;
@@ -90,11 +92,13 @@ private Q_SLOTS:
     void jsonRecords();
     void secondSource_data();
     void secondSource();
+    void manyEndWithoutAReading();
     void trend_data();
     void trend();
     void jsonTrend();
     void engineMissing();
     void tenCitiesInOrder();
+    void interruptedLookup_data();
     void interruptedLookup();
 
 private:
@@ -443,6 +447,40 @@ void TestCli::secondSource()
     QCOMPARE(pollutants.value(u"CO"_s).toDouble(), 0.5); // mg/m³
 }
 
+void TestCli::manyEndWithoutAReading()
+{
+    // Lookups that end with no source giving a reading, many processes at once as on a busy
+    // machine: each ends clean, with nothing on stderr. A leak the sanitizers see at the end of a
+    // process (a helper thread's data the process raced) is said there.
+    MeteoServer meteo;
+    meteo.set(u"无城"_s, MeteoServer::Answer::ErrorJson);
+    const QStringList arguments{u"--json"_s, u"--source=auto"_s, u"--search-host"_s, server.host(),
+        u"--open-meteo-geocoding"_s, meteo.geocoding(), u"--open-meteo-air-quality"_s, meteo.airQuality(),
+        u"无城"_s};
+    constexpr int AtOnce = 6;
+    constexpr int Rounds = 4;
+    for (int round = 0; round < Rounds; ++round) {
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int i = 0; i < AtOnce; ++i) {
+            runs.push_back(std::make_unique<QProcess>());
+            runs.back()->setProcessEnvironment(environment());
+            runs.back()->start(QString::fromLocal8Bit(LUMORA_EXECUTABLE), arguments);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(runs.begin(), runs.end(),
+                                     [](const auto &p) { return p->state() == QProcess::NotRunning; }),
+            120000);
+        for (const auto &lumora : runs) {
+            QCOMPARE(QString::fromUtf8(lumora->readAllStandardError()), QString());
+            QCOMPARE(lumora->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(lumora->exitCode(), 1);
+            // The outcome is the search page's, which on a machine this busy may not come in time.
+            const QJsonObject record = QJsonDocument::fromJson(lumora->readAllStandardOutput()).object();
+            QCOMPARE(record.value(u"city"_s).toString(), u"无城"_s);
+            QVERIFY2(record.value(u"aqi"_s).isNull(), qPrintable(record.value(u"message"_s).toString()));
+        }
+    }
+}
+
 void TestCli::trend_data()
 {
     QTest::addColumn<QString>("city");
@@ -587,24 +625,41 @@ void TestCli::tenCitiesInOrder()
     QVERIFY2(mostOpen > 1 && mostOpen <= 4, qPrintable(QString::number(mostOpen)));
 }
 
+void TestCli::interruptedLookup_data()
+{
+    QTest::addColumn<QString>("waiting"); // the city whose lookup is under way when the signal comes
+    QTest::addColumn<int>("signal");
+    // 卡城's page never answers; 无城's page has no reading, and Open-Meteo never answers for it.
+    QTest::newRow("Ctrl+C while a page loads") << u"卡城"_s << SIGINT;
+    QTest::newRow("SIGTERM while Open-Meteo is asked") << u"无城"_s << SIGTERM;
+}
+
 void TestCli::interruptedLookup()
 {
+    QFETCH(QString, waiting);
+    QFETCH(int, signal);
+    MeteoServer meteo;
+    meteo.set(u"无城"_s, MeteoServer::Answer::Never);
     QProcess lumora;
     lumora.setProcessEnvironment(environment());
-    // One page answers, one never does: the program waits for it when Ctrl+C comes.
-    lumora.start(
-        QString::fromLocal8Bit(LUMORA_EXECUTABLE), {u"--search-host"_s, server.host(), u"南京"_s, u"卡城"_s});
+    // One lookup ends, one waits for a source when the signal comes.
+    lumora.start(QString::fromLocal8Bit(LUMORA_EXECUTABLE),
+        {u"--search-host"_s, server.host(), u"--open-meteo-geocoding"_s, meteo.geocoding(),
+            u"--open-meteo-air-quality"_s, meteo.airQuality(), u"南京"_s, waiting});
     QVERIFY(lumora.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), 30000);
+    if (waiting == u"卡城"_s)
+        QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), 30000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(!meteo.requestsFor(u"/v1/air-quality"_s).isEmpty(), 30000);
     QByteArray out;
     QTRY_VERIFY_WITH_TIMEOUT((out += lumora.readAllStandardOutput()).startsWith("南京"), 10000);
     QCOMPARE(lumoraFolders().size(), 2);
     QVERIFY(!engineProcesses().isEmpty());
 
-    ::kill(pid_t(lumora.processId()), SIGINT);
+    ::kill(pid_t(lumora.processId()), signal);
     QTRY_VERIFY_WITH_TIMEOUT(lumora.state() == QProcess::NotRunning, 20000);
     QCOMPARE(lumora.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(lumora.exitCode(), 130);
+    QCOMPARE(lumora.exitCode(), 128 + signal);
     QCOMPARE(lumora.readAllStandardError(), QByteArray());
     QVERIFY(lumoraFolders().isEmpty());
     // The engine's helpers end with it; any left behind would now be this test's.
