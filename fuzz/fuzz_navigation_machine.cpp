@@ -10,6 +10,7 @@
 // - every navigation that is not overtaken ends by its time limit and the time the page is given
 //   to hand over its document then, even if the page never answers again.
 
+#include "JudgedEvent.h"
 #include "MachineClock.h"
 #include "NavigationMachine.h"
 
@@ -53,7 +54,8 @@ private:
 class Driver
 {
 public:
-    Driver() { machine.setSearchHost(u"www.baidu.com"_s); }
+    // The host robot checks are judged against, as the engine hands the verdicts in.
+    const QString searchHost = u"www.baidu.com"_s;
 
     void send(const M::Event &event)
     {
@@ -65,7 +67,7 @@ public:
             if (navigate)
                 started = clock.now;
         }
-        const QList<M::Action> actions = machine.handle(event);
+        const QList<M::Action> actions = machine.handle(judged(event, searchHost));
         for (qsizetype i = 0; i < actions.size(); ++i) {
             const M::Action &action = actions.at(i);
             log << u"  "_s + M::describe(action);

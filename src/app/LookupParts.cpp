@@ -3,6 +3,7 @@
 
 #include "LookupParts.h"
 
+#include "DocumentVerdict.h"
 #include "OpenMeteoSource.h"
 
 BrowserEngineFactory *LookupParts::engineFactory(QString *error) const
@@ -16,6 +17,9 @@ std::unique_ptr<BrowserEngine> LookupParts::engine(
     BrowserEngineFactory *factory = engineFactory(error);
     if (!factory)
         return nullptr;
+    // The text rules are the program's: the engine is handed them.
+    if (!events.judge)
+        events.judge = judgeDocument;
     std::unique_ptr<BrowserEngine> made = factory->create(owner, std::move(events));
     made->setSilent(silent);
     return made;

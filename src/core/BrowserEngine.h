@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "DocumentVerdict.h"
 #include "NavigationEnd.h"
 
 #include <QObject>
@@ -44,6 +45,12 @@ public:
         // A page asks for a window of its own; returning true allows it. Without a handler every
         // window is refused.
         std::function<bool()> allowNewWindow;
+        // What a document read holds, or whether an address the page is sent to is a robot check
+        // (no title and text), on the search host (judgeDocument, which the program gives). Without
+        // it no document holds anything.
+        std::function<DocumentVerdict(
+            const QUrl &address, QStringView title, QStringView text, QStringView searchHost)>
+            judge;
     };
 
     virtual ~BrowserEngine() = default;
@@ -71,5 +78,5 @@ public:
     virtual std::unique_ptr<BrowserEngine> create(QObject *owner, BrowserEngine::Events events) = 0;
 };
 
-#define BrowserEngineFactory_iid "com.example.lumora.BrowserEngineFactory/3"
+#define BrowserEngineFactory_iid "com.example.lumora.BrowserEngineFactory/4"
 Q_DECLARE_INTERFACE(BrowserEngineFactory, BrowserEngineFactory_iid)

@@ -3,10 +3,8 @@
 
 #include "NavigationMachine.h"
 
-#include "AirQualityPassage.h"
 #include "ChromiumNetError.h"
 #include "Overloaded.h"
-#include "RobotCheck.h"
 
 using namespace Qt::StringLiterals;
 
@@ -187,7 +185,7 @@ void NavigationMachine::onNavigationRequest(const NavigationRequest &request)
     // A verification page is the site's answer to this navigation: the lookup is blocked. The
     // page goes there only if it is on the search host, and is never read for a reading.
     const bool underWay = loading() || m_state == State::Broken || m_state == State::Settling;
-    if (underWay && RobotCheck::isVerificationPage(request.url, {}, m_searchHost)) {
+    if (underWay && request.robotCheck) {
         if (!request.refused)
             m_actions.append(Refuse{});
         m_actions.append(StopPage{});
@@ -281,7 +279,7 @@ void NavigationMachine::onDocumentAnswer(const DocumentAnswer &answer)
     }
     if (m_state == State::Settling && read) {
         onDocumentRead(Document{answer.text, m_reports.httpStatus, m_reports.error, answer.address},
-            answer.title, answer.refreshMs);
+            answer.verdict, answer.refreshMs);
         return;
     }
     if (!loading() && m_state != State::Broken)
@@ -292,7 +290,7 @@ void NavigationMachine::onDocumentAnswer(const DocumentAnswer &answer)
     }
     if (read) {
         onDocumentRead(Document{answer.text, m_reports.httpStatus, m_reports.error, answer.address},
-            answer.title, answer.refreshMs);
+            answer.verdict, answer.refreshMs);
         return;
     }
     // Only a look asked once the load had failed can tell that no document came.
@@ -304,10 +302,10 @@ void NavigationMachine::onDocumentAnswer(const DocumentAnswer &answer)
     }
 }
 
-void NavigationMachine::onDocumentRead(Document document, QStringView title, int refreshMs)
+void NavigationMachine::onDocumentRead(Document document, DocumentVerdict verdict, int refreshMs)
 {
-    const bool reading = !AirQualityPassage::cut(document.text).isEmpty();
-    if (!reading && RobotCheck::isVerificationPage(document.address, title, m_searchHost)) {
+    const bool reading = verdict == DocumentVerdict::Reading;
+    if (verdict == DocumentVerdict::RobotCheck) {
         finishBlocked(document.address);
         return;
     }

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "DocumentVerdict.h"
 #include "NavigationEnd.h"
 
 #include <QList>
@@ -94,6 +95,7 @@ public:
         QUrl url;
         bool ours = false; // the browser's own load, not one the page started
         bool refused = false; // the engine's policy has already refused it (off the search host)
+        bool robotCheck = false; // the caller judged the address a robot check (DocumentVerdict)
     };
     // The page has answered the mark asked with `ticket`.
     struct MarkAnswer
@@ -116,6 +118,9 @@ public:
         QString title;
         QUrl address;
         int refreshMs = -1; // the delay of a refresh tag that sends the page on, if it has one
+        // What the caller judged the document read to hold (judgeDocument); the machine knows no
+        // text rules of its own.
+        DocumentVerdict verdict = DocumentVerdict::Nothing;
     };
     struct TimerFired
     {
@@ -206,8 +211,6 @@ public:
     // Text longer than this (about 2 MB) means a page large enough to give the renderer up for.
     static constexpr qsizetype LargeTextUnits = 1'000'000;
 
-    // The one host the main frame shows pages from; a robot check is judged against it.
-    void setSearchHost(QString host) { m_searchHost = std::move(host); }
     // How long a navigation may take before it is stopped. Set before the first navigation.
     void setTimeLimit(std::chrono::milliseconds limit) { m_timeLimit = limit; }
 
@@ -264,7 +267,7 @@ private:
     // What prompts a look at the document.
     enum class LookPrompt { EngineReport, WatchTick };
     void lookAtDocument(LookPrompt prompt);
-    void onDocumentRead(Document document, QStringView title, int refreshMs);
+    void onDocumentRead(Document document, DocumentVerdict verdict, int refreshMs);
     void followHop(const QUrl &url);
     void startOver();
     void noteActivity();
@@ -285,7 +288,6 @@ private:
     void finishBlocked(const QUrl &address);
     void finish(NavigationEnd end);
 
-    QString m_searchHost;
     std::chrono::milliseconds m_timeLimit{0};
     QList<Action> m_actions; // the actions of the event being handled
 

@@ -151,7 +151,6 @@ void WebEngineBrowser::setSearchHost(const QString &host)
     m_searchHost = host;
     m_guard->setSearchHost(host);
     m_page->setSearchHost(host);
-    m_machine.setSearchHost(host);
 }
 
 void WebEngineBrowser::setTimeLimit(std::chrono::milliseconds limit)
@@ -185,10 +184,17 @@ void WebEngineBrowser::onLoadingChanged(const QWebEngineLoadingInfo &info)
         statusOf(info.status()), info.url(), {domainOf(info.errorDomain()), info.errorCode()}});
 }
 
+DocumentVerdict WebEngineBrowser::verdictOn(const QUrl &address, QStringView title, QStringView text) const
+{
+    return m_events.judge ? m_events.judge(address, title, text, m_searchHost) : DocumentVerdict::Nothing;
+}
+
 bool WebEngineBrowser::onMainFrameNavigation(const QUrl &url, int type, bool allowed)
 {
     const bool ours = type == QWebEnginePage::NavigationTypeTyped;
-    const QList<Machine::Action> actions = m_machine.handle(Machine::NavigationRequest{url, ours, !allowed});
+    const bool robotCheck = verdictOn(url, {}, {}) == DocumentVerdict::RobotCheck;
+    const QList<Machine::Action> actions =
+        m_machine.handle(Machine::NavigationRequest{url, ours, !allowed, robotCheck});
     qCDebug(lcBrowser) << "main frame to" << url << "type" << type << (allowed ? "allowed" : "refused")
                        << "while" << int(m_machine.state());
     // The engine is asking from within its navigation: the answer and the timers are given now,
@@ -274,6 +280,7 @@ void WebEngineBrowser::read(const Machine::Read &read)
             page->isLoading() ? Machine::DocumentAnswer::Kind::Loading : Machine::DocumentAnswer::Kind::Read;
         event.refreshMs = -1;
         event.address = page->url();
+        event.verdict = verdictOn(event.address, {}, {});
         QTimer::singleShot(0, this, [self, page, event] {
             if (self && page == self->m_page.get())
                 self->handle(event);
@@ -292,6 +299,7 @@ void WebEngineBrowser::read(const Machine::Read &read)
             event.title = answer.value(2).toString();
             event.refreshMs = answer.value(3).toInt();
             event.address = m_page->url();
+            event.verdict = verdictOn(event.address, event.title, event.text);
         } else if (kind == u"seen") {
             event.kind = Machine::DocumentAnswer::Kind::Seen;
         } else if (kind == u"loading") {

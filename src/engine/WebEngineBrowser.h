@@ -54,6 +54,8 @@ private:
     void askReader(const QString &asked, const std::function<void(const QVariant &)> &answered);
     // Whether the page shows, or is loading, the empty page (AddressPolicy::emptyPage) the browser parks on.
     bool showsEmptyPage() const;
+    // What the program's judge says the document holds, on this browser's search host.
+    DocumentVerdict verdictOn(const QUrl &address, QStringView title, QStringView text) const;
     QTimer &timer(NavigationMachine::Timer which) { return m_timers.at(std::size_t(which)); }
 
     Events m_events;

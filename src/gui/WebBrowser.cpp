@@ -30,6 +30,7 @@ std::unique_ptr<BrowserEngine> WebBrowser::makeEngine(BrowserEngine::Events even
             lookupEnded(end);
         }
     };
+    mine.judge = std::move(events.judge);
     mine.allowNewWindow = [this] {
         bool cancel = false;
         emit NewWindow2(this, &cancel);

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
 // SPDX-License-Identifier: MIT
 
+#include "JudgedEvent.h"
 #include "MachineClock.h"
 #include "NavigationMachine.h"
 
@@ -100,9 +101,9 @@ QList<Step> earlierLookup()
 class Run
 {
 public:
-    explicit Run(const QString &searchHost)
+    explicit Run(const QString &host)
+        : searchHost(host)
     {
-        machine.setSearchHost(searchHost);
         machine.setTimeLimit(std::chrono::milliseconds(Limit));
     }
 
@@ -124,7 +125,7 @@ public:
 private:
     void send(const M::Event &event)
     {
-        for (const M::Action &action : machine.handle(event)) {
+        for (const M::Action &action : machine.handle(judged(event, searchHost))) {
             clock.take(action);
             if (std::holds_alternative<M::Arm>(action) || std::holds_alternative<M::Cancel>(action))
                 continue;
@@ -141,6 +142,7 @@ private:
         clock.advance(wait.ms, [&](M::Timer timer) { send(M::TimerFired{timer, wait.pageLoading}); });
     }
 
+    QString searchHost;
     M machine;
     MachineClock clock;
     M::Read lastRead;
