@@ -6,6 +6,7 @@
 #include "CityName.h"
 #include "EventLoopDelivery.h"
 #include "LinkAddresses.h"
+#include "Sentences.h"
 
 #include <QThread>
 #include <QTimer>
@@ -141,7 +142,7 @@ void CityLookups::startNext(Page &page)
         LookupResult result;
         result.city = m_lookups.at(page.lookup).city;
         result.outcome = LookupResult::Outcome::Unreachable;
-        result.message = u"无法加载浏览器引擎。"_s;
+        result.message = Sentences::engineMissing();
         finishLookup(page, std::move(result));
         return;
     }
@@ -169,7 +170,7 @@ void CityLookups::askSecondSource(Page &page)
     if (!page.secondSource) {
         LookupResult none;
         none.city = m_lookups.at(page.lookup).city;
-        none.message = u"没有第二个数据来源。"_s;
+        none.message = Sentences::noSecondSource();
         finishWithSecondSource(page, none);
         return;
     }

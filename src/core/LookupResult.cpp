@@ -8,6 +8,7 @@
 #include "HostText.h"
 #include "OpenMeteoCredit.h"
 #include "ResultLines.h"
+#include "Sentences.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,19 +16,17 @@ namespace NetError = ChromiumNetError;
 
 QString LookupResult::levelWords(const AirQualityLevel::Level &level)
 {
-    return u"%1级 %2"_s.arg(level.grade).arg(level.name);
+    return Sentences::levelWords(level.grade, level.name);
 }
 
 QString LookupResult::readingMessage(const QString &city, qint64 index, const AirQualityLevel::Level &level)
 {
-    // One arg() call: a city typed with "%2" in it stays as typed.
-    return u"%1：%2，%3。%4。"_s.arg(
-        city, QString::number(index), levelWords(level), level.advice.toString());
+    return Sentences::reading(city, index, levelWords(level), level.advice);
 }
 
 QString LookupResult::loadingMessage(QStringView city)
 {
-    return u"正在查询%1…"_s.arg(city);
+    return Sentences::loading(city);
 }
 
 QString LookupResult::outcomeWord(Outcome outcome)
@@ -55,32 +54,32 @@ QString LookupResult::unreachableMessage(const NavigationEnd::Error &error, cons
     const int code = error.code;
     if (error.domain == Domain::Certificate ||
         (code >= NetError::FirstCertificateError && code <= NetError::LastCertificateError))
-        return u"搜索网站 %1 的证书有问题，已停止连接。"_s.arg(host);
+        return Sentences::searchCertificate(host);
     switch (code) {
     case NetError::NameNotResolved:
     case NetError::NameResolutionFailed:
-        return u"找不到搜索网站 %1（域名无法解析）。"_s.arg(host);
+        return Sentences::searchNameNotResolved(host);
     case NetError::ConnectionRefused:
-        return u"搜索网站 %1 拒绝了连接。"_s.arg(host);
+        return Sentences::searchRefused(host);
     case NetError::ConnectionClosed:
     case NetError::ConnectionReset:
     case NetError::ConnectionAborted:
     case NetError::EmptyResponse:
-        return u"与搜索网站 %1 的连接中断了。"_s.arg(host);
+        return Sentences::searchConnectionClosed(host);
     case NetError::TimedOut:
     case NetError::ConnectionTimedOut:
-        return u"连接搜索网站 %1 超时。"_s.arg(host);
+        return Sentences::searchConnectionTimedOut(host);
     case NetError::InternetDisconnected:
     case NetError::AddressUnreachable:
     case NetError::ConnectionFailed:
-        return u"无法连接搜索网站 %1，请检查网络。"_s.arg(host);
+        return Sentences::searchOffline(host);
     case NetError::UnsafePort:
         // A port the command line refuses already; a configured host can still carry one.
-        return u"搜索网站 %1 的端口留给其他协议，浏览器引擎拒绝访问。"_s.arg(host);
+        return Sentences::searchUnsafePort(host);
     case 0:
-        return u"搜索网站 %1 没有返回页面。"_s.arg(host);
+        return Sentences::searchNoPage(host);
     default:
-        return u"无法打开搜索网站 %1 的页面（错误 %2）。"_s.arg(host).arg(code);
+        return Sentences::searchOtherError(host, code);
     }
 }
 
@@ -90,15 +89,15 @@ QString LookupResult::searchReasonWords(const LookupResult &search)
     case Outcome::Reading:
         break;
     case Outcome::NoReading:
-        return u"搜索结果中没有读数"_s;
+        return Sentences::searchNoReadingReason();
     case Outcome::HttpError:
         return search.message.chopped(1); // 搜索网站返回错误 503
     case Outcome::Unreachable:
-        return u"无法打开搜索网站"_s;
+        return Sentences::searchUnreachableReason();
     case Outcome::TimedOut:
-        return u"搜索网站超时"_s;
+        return Sentences::searchTimedOutReason();
     case Outcome::Blocked:
-        return u"搜索网站要求人机验证"_s;
+        return Sentences::searchBlockedReason();
     }
     return {};
 }
@@ -112,8 +111,7 @@ QString LookupResult::modelReadingMessage(const LookupResult &reading, const QSt
     // is named by the reading's own line ("Open-Meteo 模型估算，12:00").
     const QString source =
         reason.isEmpty() ? OpenMeteoCredit::estimate() : u"%1；%2"_s.arg(OpenMeteoCredit::Estimate, reason);
-    return u"%1：%2，%3（%4）"_s.arg(
-        reading.city, QString::number(*reading.index), levelWords(*reading.level), source);
+    return Sentences::modelReading(reading.city, *reading.index, levelWords(*reading.level), source);
 }
 
 LookupResult LookupResult::withSecondSource(const LookupResult &search, const LookupResult &second)
@@ -148,7 +146,7 @@ LookupResult LookupResult::evaluate(const QString &city, const NavigationEnd &en
             result.level = &AirQualityLevel::forIndex(*result.index);
             result.message = readingMessage(city, *result.index, *result.level);
         } else {
-            result.message = u"%1：已查到。"_s.arg(city);
+            result.message = Sentences::readingWithoutIndex(city);
         }
         return result;
     }
@@ -157,22 +155,21 @@ LookupResult LookupResult::evaluate(const QString &city, const NavigationEnd &en
         (end.error.domain == NavigationEnd::Error::Domain::HttpStatus && end.error.code >= 400);
     if (end.kind == NavigationEnd::Kind::Blocked) {
         result.outcome = Outcome::Blocked;
-        result.message = u"搜索网站要求人机验证，没有给出%1的结果。"_s.arg(city);
+        result.message = Sentences::searchBlocked(city);
     } else if (end.kind == NavigationEnd::Kind::TimedOut) {
         result.outcome = Outcome::TimedOut;
         const auto seconds = (end.timeLimit.count() + 500) / 1000;
-        result.message = u"查询超时（%1 秒）。"_s.arg(seconds);
+        result.message = Sentences::searchTimedOut(seconds);
     } else if (httpError) {
         result.outcome = Outcome::HttpError;
-        result.message =
-            u"搜索网站返回错误 %1。"_s.arg(end.httpStatus >= 400 ? end.httpStatus : end.error.code);
+        result.message = Sentences::searchHttpError(end.httpStatus >= 400 ? end.httpStatus : end.error.code);
     } else if (end.kind == NavigationEnd::Kind::Failed ||
         end.error.domain != NavigationEnd::Error::Domain::None) {
         result.outcome = Outcome::Unreachable;
         result.message = unreachableMessage(end.error, HostText::of(end.address));
     } else {
         result.outcome = Outcome::NoReading;
-        result.message = u"没有在搜索结果中找到%1的空气质量指数。"_s.arg(city);
+        result.message = Sentences::searchNoReading(city);
     }
     return result;
 }

@@ -5,6 +5,7 @@
 
 #include "EventLoopDelivery.h"
 #include "LumoraConfig.h"
+#include "Sentences.h"
 
 #include <QMetaObject>
 
@@ -73,7 +74,7 @@ void OpenMeteoClient::request(const QUrl &address)
         QString why;
         m_transport = m_transportSource ? m_transportSource(&why) : nullptr;
         if (!m_transport) {
-            fail(Answer::Outcome::Unreachable, u"无法使用 Open-Meteo：%1"_s.arg(why));
+            fail(Answer::Outcome::Unreachable, Sentences::openMeteoUnusable(why));
             return;
         }
     }
@@ -85,7 +86,7 @@ void OpenMeteoClient::request(const QUrl &address)
 void OpenMeteoClient::onAnswer(const HttpTransport::Answer &reply)
 {
     if (reply.tooLarge) {
-        fail(Answer::Outcome::BadAnswer, u"Open-Meteo 的回答过大，无法读取。"_s);
+        fail(Answer::Outcome::BadAnswer, Sentences::openMeteoTooLarge());
         return;
     }
     if (reply.status >= 400) {
@@ -95,12 +96,12 @@ void OpenMeteoClient::onAnswer(const HttpTransport::Answer &reply)
         const bool said =
             fault && fault->kind == OpenMeteo::Fault::Kind::ServiceError && !fault->reason.isEmpty();
         fail(Answer::Outcome::ServiceError,
-            said ? u"Open-Meteo 返回错误 %1：%2。"_s.arg(reply.status).arg(fault->reason)
-                 : u"Open-Meteo 返回错误 %1。"_s.arg(reply.status));
+            said ? Sentences::openMeteoError(reply.status, fault->reason)
+                 : Sentences::openMeteoError(reply.status));
         return;
     }
     if (!reply.networkFailure.isEmpty()) {
-        fail(Answer::Outcome::Unreachable, u"无法连接 Open-Meteo（%1）。"_s.arg(reply.networkFailure));
+        fail(Answer::Outcome::Unreachable, Sentences::openMeteoUnreachable(reply.networkFailure));
         return;
     }
     if (m_state == State::FindingPlace)
@@ -115,13 +116,13 @@ void OpenMeteoClient::readPlace(const QByteArray &body)
     if (const auto *fault = std::get_if<OpenMeteo::Fault>(&read)) {
         switch (fault->kind) {
         case OpenMeteo::Fault::Kind::NoSuchPlace:
-            fail(Answer::Outcome::NoSuchPlace, u"Open-Meteo 没有找到“%1”。"_s.arg(m_answer.city));
+            fail(Answer::Outcome::NoSuchPlace, Sentences::openMeteoNoSuchPlace(m_answer.city));
             return;
         case OpenMeteo::Fault::Kind::ServiceError:
-            fail(Answer::Outcome::ServiceError, u"Open-Meteo 返回错误：%1。"_s.arg(fault->reason));
+            fail(Answer::Outcome::ServiceError, Sentences::openMeteoError(fault->reason));
             return;
         case OpenMeteo::Fault::Kind::BadAnswer:
-            fail(Answer::Outcome::BadAnswer, u"Open-Meteo 的地点回答无法读取（%1）。"_s.arg(fault->reason));
+            fail(Answer::Outcome::BadAnswer, Sentences::openMeteoPlaceUnreadable(fault->reason));
             return;
         }
     }
@@ -154,9 +155,9 @@ void OpenMeteoClient::readAirQuality(const QByteArray &body)
         m_answer.outcome = Answer::Outcome::Reading;
         finish(m_answer);
     } else if (fault->kind == OpenMeteo::Fault::Kind::ServiceError) {
-        fail(Answer::Outcome::ServiceError, u"Open-Meteo 返回错误：%1。"_s.arg(fault->reason));
+        fail(Answer::Outcome::ServiceError, Sentences::openMeteoError(fault->reason));
     } else {
-        fail(Answer::Outcome::BadAnswer, u"Open-Meteo 的空气质量回答无法读取（%1）。"_s.arg(fault->reason));
+        fail(Answer::Outcome::BadAnswer, Sentences::openMeteoAirUnreadable(fault->reason));
     }
 }
 
@@ -167,7 +168,7 @@ void OpenMeteoClient::onTimedOut()
     if (m_transport)
         m_transport->abort();
     const auto seconds = (m_timeLimit.count() + 500) / 1000;
-    fail(Answer::Outcome::TimedOut, u"Open-Meteo 没有在 %1 秒内回答。"_s.arg(seconds));
+    fail(Answer::Outcome::TimedOut, Sentences::openMeteoTimedOut(seconds));
 }
 
 void OpenMeteoClient::fail(Answer::Outcome outcome, const QString &message)

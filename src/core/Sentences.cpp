@@ -1,0 +1,180 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
+#include "Sentences.h"
+
+using namespace Qt::StringLiterals;
+
+namespace Sentences {
+
+QString loading(QStringView city)
+{
+    return u"正在查询%1…"_s.arg(city);
+}
+
+QString reading(QStringView city, qint64 index, QStringView levelWords, QStringView advice)
+{
+    return u"%1：%2，%3。%4。"_s.arg(city, QString::number(index), levelWords, advice);
+}
+
+QString readingWithoutIndex(QStringView city)
+{
+    return u"%1：已查到。"_s.arg(city);
+}
+
+QString levelWords(int grade, QStringView name)
+{
+    return u"%1级 %2"_s.arg(QString::number(grade), name);
+}
+
+QString modelReading(QStringView city, qint64 index, QStringView levelWords, QStringView source)
+{
+    return u"%1：%2，%3（%4）"_s.arg(city, QString::number(index), levelWords, source);
+}
+
+QString engineMissing()
+{
+    return u"无法加载浏览器引擎。"_s;
+}
+
+QString noSecondSource()
+{
+    return u"没有第二个数据来源。"_s;
+}
+
+QString searchBlocked(QStringView city)
+{
+    return u"搜索网站要求人机验证，没有给出%1的结果。"_s.arg(city);
+}
+
+QString searchTimedOut(qint64 seconds)
+{
+    return u"查询超时（%1 秒）。"_s.arg(seconds);
+}
+
+QString searchHttpError(int status)
+{
+    return u"搜索网站返回错误 %1。"_s.arg(status);
+}
+
+QString searchNoReading(QStringView city)
+{
+    return u"没有在搜索结果中找到%1的空气质量指数。"_s.arg(city);
+}
+
+QString searchCertificate(QStringView host)
+{
+    return u"搜索网站 %1 的证书有问题，已停止连接。"_s.arg(host);
+}
+
+QString searchNameNotResolved(QStringView host)
+{
+    return u"找不到搜索网站 %1（域名无法解析）。"_s.arg(host);
+}
+
+QString searchRefused(QStringView host)
+{
+    return u"搜索网站 %1 拒绝了连接。"_s.arg(host);
+}
+
+QString searchConnectionClosed(QStringView host)
+{
+    return u"与搜索网站 %1 的连接中断了。"_s.arg(host);
+}
+
+QString searchConnectionTimedOut(QStringView host)
+{
+    return u"连接搜索网站 %1 超时。"_s.arg(host);
+}
+
+QString searchOffline(QStringView host)
+{
+    return u"无法连接搜索网站 %1，请检查网络。"_s.arg(host);
+}
+
+QString searchUnsafePort(QStringView host)
+{
+    return u"搜索网站 %1 的端口留给其他协议，浏览器引擎拒绝访问。"_s.arg(host);
+}
+
+QString searchNoPage(QStringView host)
+{
+    return u"搜索网站 %1 没有返回页面。"_s.arg(host);
+}
+
+QString searchOtherError(QStringView host, int code)
+{
+    return u"无法打开搜索网站 %1 的页面（错误 %2）。"_s.arg(host, QString::number(code));
+}
+
+QString searchNoReadingReason()
+{
+    return u"搜索结果中没有读数"_s;
+}
+
+QString searchUnreachableReason()
+{
+    return u"无法打开搜索网站"_s;
+}
+
+QString searchTimedOutReason()
+{
+    return u"搜索网站超时"_s;
+}
+
+QString searchBlockedReason()
+{
+    return u"搜索网站要求人机验证"_s;
+}
+
+QString openMeteoUnusable(QStringView why)
+{
+    return u"无法使用 Open-Meteo：%1"_s.arg(why);
+}
+
+QString openMeteoTooLarge()
+{
+    return u"Open-Meteo 的回答过大，无法读取。"_s;
+}
+
+QString openMeteoError(int status, QStringView reason)
+{
+    return u"Open-Meteo 返回错误 %1：%2。"_s.arg(QString::number(status), reason);
+}
+
+QString openMeteoError(int status)
+{
+    return u"Open-Meteo 返回错误 %1。"_s.arg(status);
+}
+
+QString openMeteoError(QStringView reason)
+{
+    return u"Open-Meteo 返回错误：%1。"_s.arg(reason);
+}
+
+QString openMeteoUnreachable(QStringView reason)
+{
+    return u"无法连接 Open-Meteo（%1）。"_s.arg(reason);
+}
+
+QString openMeteoNoSuchPlace(QStringView city)
+{
+    return u"Open-Meteo 没有找到“%1”。"_s.arg(city);
+}
+
+QString openMeteoPlaceUnreadable(QStringView reason)
+{
+    return u"Open-Meteo 的地点回答无法读取（%1）。"_s.arg(reason);
+}
+
+QString openMeteoAirUnreadable(QStringView reason)
+{
+    return u"Open-Meteo 的空气质量回答无法读取（%1）。"_s.arg(reason);
+}
+
+QString openMeteoTimedOut(qint64 seconds)
+{
+    return u"Open-Meteo 没有在 %1 秒内回答。"_s.arg(seconds);
+}
+
+} // namespace Sentences

@@ -1,0 +1,58 @@
+// SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// Every sentence a lookup's outcome can show the user, in the status bar, on stderr and in the
+// JSON record: what the search page gave, what Open-Meteo answered, and the short reasons a model
+// reading gives for itself. Each is made from named values in one arg() call, so that a city typed
+// with "%1" in it stays as typed. Which sentence an outcome gets is decided beside the outcome
+// (LookupResult, OpenMeteoClient); the words are here.
+namespace Sentences {
+
+// A lookup.
+QString loading(QStringView city); // 正在查询北京…
+QString reading(QStringView city, qint64 index, QStringView levelWords, QStringView advice);
+QString readingWithoutIndex(QStringView city); // 北京：已查到。
+QString levelWords(int grade, QStringView name); // 2级 良
+// A model's reading: the index and its level, and in brief where it came from (and why).
+QString modelReading(QStringView city, qint64 index, QStringView levelWords, QStringView source);
+QString engineMissing(); // 无法加载浏览器引擎。
+QString noSecondSource(); // 没有第二个数据来源。
+
+// The search page.
+QString searchBlocked(QStringView city);
+QString searchTimedOut(qint64 seconds);
+QString searchHttpError(int status);
+QString searchNoReading(QStringView city);
+QString searchCertificate(QStringView host);
+QString searchNameNotResolved(QStringView host);
+QString searchRefused(QStringView host);
+QString searchConnectionClosed(QStringView host);
+QString searchConnectionTimedOut(QStringView host);
+QString searchOffline(QStringView host);
+QString searchUnsafePort(QStringView host);
+QString searchNoPage(QStringView host);
+QString searchOtherError(QStringView host, int code);
+// Why the search page gave no reading, in brief, after a model's reading.
+QString searchNoReadingReason();
+QString searchUnreachableReason();
+QString searchTimedOutReason();
+QString searchBlockedReason();
+
+// Open-Meteo.
+QString openMeteoUnusable(QStringView why);
+QString openMeteoTooLarge();
+QString openMeteoError(int status, QStringView reason);
+QString openMeteoError(int status);
+QString openMeteoError(QStringView reason);
+QString openMeteoUnreachable(QStringView reason);
+QString openMeteoNoSuchPlace(QStringView city);
+QString openMeteoPlaceUnreadable(QStringView reason);
+QString openMeteoAirUnreadable(QStringView reason);
+QString openMeteoTimedOut(qint64 seconds);
+
+} // namespace Sentences
