@@ -323,10 +323,10 @@ Request parse(const QStringList &arguments)
         case CityName::Verdict::Empty:
             return usageError(u"城市名称不能为空"_s);
         case CityName::Verdict::TooLong:
-            // The name's beginning says which one; the whole of it could fill the terminal.
-            return usageError(u"城市名称“%1…”太长（%2 个字），最多 %3 个字"_s.arg(startOf(city))
-                                  .arg(city.size())
-                                  .arg(CityName::MaxLength));
+            // The name's beginning says which one; the whole of it could fill the terminal. One
+            // arg() call: a name typed with "%2" in it stays as typed.
+            return usageError(u"城市名称“%1…”太长（%2 个字），最多 %3 个字"_s.arg(
+                startOf(city), QString::number(city.size()), QString::number(CityName::MaxLength)));
         case CityName::Verdict::Fits:
             break;
         }

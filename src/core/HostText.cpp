@@ -8,5 +8,5 @@ using namespace Qt::StringLiterals;
 QString HostText::of(const QUrl &address)
 {
     const QString host = address.host().contains(u':') ? u"[%1]"_s.arg(address.host()) : address.host();
-    return address.port() < 0 ? host : u"%1:%2"_s.arg(host).arg(address.port());
+    return address.port() < 0 ? host : u"%1:%2"_s.arg(host, QString::number(address.port()));
 }

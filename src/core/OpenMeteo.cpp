@@ -306,8 +306,9 @@ Read<QList<Sample>> readHourly(const QByteArray &json)
 
 QString readingLine(const QString &city, const Sample &sample, const ChinaAqi::Index &index)
 {
-    QString line =
-        u"%1空气质量指数：%2 %3"_s.arg(city).arg(index.aqi).arg(AirQualityLevel::forIndex(index.aqi).name);
+    // One arg() call: a city typed with "%2" in it stays as typed.
+    QString line = u"%1空气质量指数：%2 %3"_s.arg(
+        city, QString::number(index.aqi), AirQualityLevel::forIndex(index.aqi).name);
     if (!index.primary.isEmpty()) {
         QStringList names;
         for (const ChinaAqi::Pollutant pollutant : index.primary)

@@ -62,6 +62,9 @@ void TestCommandLine::usageErrors_data()
     QTest::newRow("name over the cap")
         << QStringList{u"北京"_s, u"北"_s.repeated(65)}
         << exact(u"城市名称“北北北北北北北北…”太长（65 个字），最多 64 个字"_s);
+    QTest::newRow("a long name typed with %2")
+        << QStringList{u"%2"_s + u"北"_s.repeated(64)}
+        << exact(u"城市名称“%2北北北北北北…”太长（66 个字），最多 64 个字"_s);
     QTest::newRow("surrogate pair at the cut")
         << QStringList{u"北北北北北北北😀"_s + u"北"_s.repeated(60)}
         << exact(u"城市名称“北北北北北北北…”太长（69 个字），最多 64 个字"_s);

@@ -474,6 +474,10 @@ void TestOpenMeteo::line_data()
     QTest::newRow("two primary")
         << QList<double>{60, 120, None, None, None, None}
         << u"北京空气质量指数：100 良 首要污染物 PM2.5、PM10 PM2.5：60 PM10：120（Open-Meteo 模型估算，12:00）"_s;
+    // The city as typed, even with what looks like a place marker in it.
+    QTest::newRow("a city typed with %2")
+        << QList<double>{50, 80, 40, 30, 8, 0.5}
+        << u"%2市空气质量指数：80 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s;
 }
 
 void TestOpenMeteo::line()
@@ -487,7 +491,9 @@ void TestOpenMeteo::line()
     sample.values = {value(0), value(1), value(2), value(3), value(4), value(5)};
     const std::optional<ChinaAqi::Index> index = ChinaAqi::compute(sample.values);
     QVERIFY(index);
-    const QString made = OpenMeteo::readingLine(u"北京"_s, sample, *index);
+    // The city is the line's beginning.
+    const QString city = line.left(line.indexOf(u"空气质量指数"_s));
+    const QString made = OpenMeteo::readingLine(city, sample, *index);
     QCOMPARE(made, line);
     // The same shape as a search page's passage: the program reads the index out of it alike.
     QCOMPARE(AirQualityLevel::indexIn(made), qint64(index->aqi));
