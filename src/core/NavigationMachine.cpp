@@ -184,7 +184,7 @@ void NavigationMachine::onNavigationRequest(const NavigationRequest &request)
         return;
     // A verification page is the site's answer to this navigation: the lookup is blocked. The
     // page goes there only if it is on the search host, and is never read for a reading.
-    const bool underWay = loading() || m_state == State::Broken || m_state == State::Settling;
+    const bool underWay = documentToCome() || m_state == State::Settling;
     if (underWay && request.robotCheck) {
         if (!request.refused)
             m_actions.append(Refuse{});
@@ -247,8 +247,7 @@ void NavigationMachine::lookAtDocument(LookPrompt prompt)
 {
     // A settling page is looked at when the engine reports something: a document may have come
     // that the page sent itself to without asking first.
-    if (!loading() && m_state != State::Broken &&
-        !(m_state == State::Settling && prompt == LookPrompt::EngineReport))
+    if (!documentToCome() && !(m_state == State::Settling && prompt == LookPrompt::EngineReport))
         return;
     // A report of the engine is looked into at once: an answer under way may have been given
     // before what was reported, and waiting for it would cost a round trip. Reading and marking
@@ -282,7 +281,7 @@ void NavigationMachine::onDocumentAnswer(const DocumentAnswer &answer)
             answer.verdict, answer.refreshMs);
         return;
     }
-    if (!loading() && m_state != State::Broken)
+    if (!documentToCome())
         return;
     if (m_answer == PageAnswer::Awaited) {
         m_answer = PageAnswer::Answered;
@@ -347,7 +346,7 @@ void NavigationMachine::onTimer(const TimerFired &fired)
     m_armed &= ~bit(fired.timer);
     switch (fired.timer) {
     case Timer::Watch:
-        if (!loading() && m_state != State::Broken)
+        if (!documentToCome())
             return;
         arm(Timer::Watch, m_pace == WatchPace::Fast ? WatchFast : WatchSlow);
         lookAtDocument(LookPrompt::WatchTick);
@@ -356,8 +355,7 @@ void NavigationMachine::onTimer(const TimerFired &fired)
         m_pace = WatchPace::Slow;
         return;
     case Timer::HungPage:
-        if (m_answer == PageAnswer::Awaited &&
-            (loading() || m_state == State::Broken || m_state == State::Deferring))
+        if (m_answer == PageAnswer::Awaited && (documentToCome() || m_state == State::Deferring))
             startOver();
         return;
     case Timer::Quiet:
@@ -386,7 +384,7 @@ void NavigationMachine::onTimer(const TimerFired &fired)
     case Timer::TimeLimit:
         if (m_state == State::AwaitingStatus || m_state == State::Settling)
             finishWithDocument(*m_read);
-        else if (loading() || m_state == State::Broken || m_state == State::Deferring)
+        else if (documentToCome() || m_state == State::Deferring)
             expire();
         return;
     case Timer::ExpiryRead:

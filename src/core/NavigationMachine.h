@@ -278,6 +278,9 @@ private:
     bool active() const;
     // Whether a document of the navigation's is still to come.
     bool loading() const { return m_state == State::Loading || m_state == State::Following; }
+    // Whether a document of the navigation's may still be read: one is still to come, or its load
+    // broke off and the document is read as it stands.
+    bool documentToCome() const { return loading() || m_state == State::Broken; }
     bool lookUnderWay() const { return m_lastAnsweredLook < m_lastLook; }
     quint64 nextTicket() { return ++m_lastTicket; }
     bool webPage() const { return m_address.scheme() != u"about"; }
