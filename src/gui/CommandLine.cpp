@@ -23,10 +23,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -38,12 +41,18 @@ namespace CommandLine {
 
 namespace {
 
+// The first error writing to stdout (a full disk, a closed pipe's reader gone): 0 while none.
+int stdoutError = 0;
+
 void print(std::FILE *stream, const QString &line)
 {
     const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    const bool written =
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size());
     // A script or a panel reads each city's line as it comes.
-    std::fflush(stream);
+    const bool flushed = std::fflush(stream) == 0;
+    if ((!written || !flushed) && stream == stdout && stdoutError == 0)
+        stdoutError = errno ? errno : EIO;
 }
 
 void printError(const QString &message)
@@ -219,8 +228,11 @@ int lookUp(const Request &request, int &argc, char **argv)
             print(stdout, QString::fromUtf8(compact(record)));
             return;
         }
-        if (result.line.isEmpty())
-            printError(PrintableText::forTerminal(u"%1: %2"_s.arg(result.city, result.message)));
+        // Without a reading the sentence goes to stderr, with the second source's reason when it
+        // was asked, as the status bar's tooltip has it.
+        if (result.outcome != LookupResult::Outcome::Reading)
+            printError(PrintableText::forTerminal(
+                u"%1: %2%3"_s.arg(result.city, result.message, result.secondSourceMessage)));
         else
             print(stdout, PrintableText::forTerminal(oneLine(result.line)));
         if (!request.trend)
@@ -233,7 +245,8 @@ int lookUp(const Request &request, int &argc, char **argv)
         const QList<AirTrend::Bar> bars = AirTrend::bars(output.trend->samples, now);
         print(stdout, colour ? AirTrend::colouredSparkline(bars) : AirTrend::sparkline(bars));
         print(stdout, AirTrend::ruler());
-        print(stdout, AirTrend::caption(bars));
+        // The block's last line names its city: the reading before it may have gone to stderr.
+        print(stdout, PrintableText::forTerminal(AirTrend::captionFor(result.city, bars)));
     };
     CityLookups pages(
         [factory](BrowserEngine::Events events) {
@@ -304,10 +317,11 @@ QString argumentWith(
 // The first few characters of a name, without cutting a character in two.
 QString startOf(const QString &city)
 {
-    qsizetype length = qMin<qsizetype>(8, city.size());
-    if (length < city.size() && city.at(length - 1).isHighSurrogate())
-        --length;
-    return city.left(length);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, city);
+    qsizetype end = 0;
+    for (int characters = 0; characters < 8 && end >= 0; ++characters)
+        end = finder.toNextBoundary();
+    return end < 0 ? city : city.left(end);
 }
 
 bool hasNonAsciiLetter(QStringView text)
@@ -391,6 +405,12 @@ Request parse(const QStringList &arguments)
     if (parser.isSet(searchHost)) {
         const QString value = parser.value(searchHost);
         request.searchHost = AddressPolicy::searchHostFrom(value);
+        // A port of 0 or above 65535 is a number out of range, not a host name gone wrong.
+        static const QRegularExpression portAtEnd(u":([0-9]+)\\z"_s);
+        const QString portNumber = portAtEnd.match(value).captured(1);
+        if (!request.searchHost && !portNumber.isEmpty() &&
+            (portNumber.size() > 5 || portNumber.toInt() < 1 || portNumber.toInt() > 65535))
+            return usageError(u"--search-host 的端口“%1”不对：端口必须在 1–65535 之间"_s.arg(portNumber));
         if (!request.searchHost)
             return usageError(u"--search-host 的值“%1”不是主机名或“主机名:端口”"_s.arg(value));
         if (const std::optional<int> port = AddressPolicy::restrictedPort(*request.searchHost))
@@ -424,7 +444,7 @@ Request parse(const QStringList &arguments)
         case CityName::Verdict::TooLong:
             // The name's beginning says which one; the whole of it could fill the terminal.
             return usageError(u"城市名称“%1…”太长（%2 个字），最多 %3 个字"_s.arg(startOf(city))
-                                  .arg(city.size())
+                                  .arg(CityName::length(city))
                                   .arg(CityName::MaxLength));
         case CityName::Verdict::Fits:
             break;
@@ -489,7 +509,7 @@ QString versionText()
 
 QString usageHint()
 {
-    return u"用法：lumora [--json] [--trend] [--search-host 主机[:端口]] [--] [城市…]；详见 lumora --help"_s;
+    return u"用法：lumora [--json] [--trend] [--source 来源] [--search-host 主机[:端口]] [--] [城市…]；详见 lumora --help"_s;
 }
 
 int refuseWindowWithoutDisplay()
@@ -499,7 +519,18 @@ int refuseWindowWithoutDisplay()
     return NoDisplay;
 }
 
-int run(const Request &request, int &argc, char **argv)
+namespace {
+
+// As coreutils do: output that could not be written is an error, said on stderr.
+int withWriteErrors(int status)
+{
+    if (stdoutError == 0)
+        return status;
+    printError(u"无法写入标准输出：%1"_s.arg(QString::fromLocal8Bit(std::strerror(stdoutError))));
+    return status == EveryCityRead ? SomeCityUnread : status;
+}
+
+int runRequest(const Request &request, int &argc, char **argv)
 {
     switch (request.action) {
     case Request::Action::Help:
@@ -518,6 +549,13 @@ int run(const Request &request, int &argc, char **argv)
         break;
     }
     return EveryCityRead;
+}
+
+} // namespace
+
+int run(const Request &request, int &argc, char **argv)
+{
+    return withWriteErrors(runRequest(request, argc, argv));
 }
 
 } // namespace CommandLine

@@ -92,9 +92,9 @@ private:
     // Ends the lookup with its result: its sentence, and the actions that go with it.
     void endLookup(const LookupResult &result);
     void showStatus(const QString &text);
-    // `detail` says more than the sentence has room for, in its tooltip.
+    // `detail` says more than the sentence has room for, in its tooltip; `kept` is never shortened.
     void showStatus(const QString &text, const QStringList &shortenable,
-        const QList<StatusBar::Action> &actions = {}, const QString &detail = {});
+        const QList<StatusBar::Action> &actions = {}, const QString &detail = {}, const QString &kept = {});
     void clearResults();
     void appendReading(const LookupResult &result);
     void updateReadingMarks();
