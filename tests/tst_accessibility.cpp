@@ -36,6 +36,7 @@ private Q_SLOTS:
     void keyboardOpensAdvertisement_data();
     void keyboardOpensAdvertisement();
     void focusFrameShown();
+    void buttonFocusHasItsOwnMark();
 };
 
 namespace {
@@ -359,6 +360,31 @@ void TestAccessibility::focusFrameShown()
     form->Button1->setFocus(Qt::TabFocusReason);
     LUMORA_TRY_VERIFY(!form->Image2->hasFocus(), 5000);
     QCOMPARE(form->Image2->grab().toImage(), plain);
+}
+
+void TestAccessibility::buttonFocusHasItsOwnMark()
+{
+    // 查询 as the default button (a key was typed), the focus elsewhere; then the focus on it.
+    form->ComboBox_Url->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->ComboBox_Url, "x");
+    QVERIFY(form->Button3->isDefault());
+    form->Button4->setFocus(Qt::TabFocusReason);
+    LUMORA_TRY_VERIFY(form->Button4->hasFocus(), 5000);
+    const QImage defaultOnly = form->Button3->grab().toImage();
+    const QImage plainButton = form->Button1->grab().toImage();
+    form->Button3->setFocus(Qt::TabFocusReason);
+    LUMORA_TRY_VERIFY(form->Button3->hasFocus(), 5000);
+    const QImage defaultFocused = form->Button3->grab().toImage();
+    form->Button1->setFocus(Qt::TabFocusReason);
+    LUMORA_TRY_VERIFY(form->Button1->hasFocus(), 5000);
+    const QImage focused = form->Button1->grab().toImage();
+
+    // The focus shows on the default button too, and a focused button does not take the blue
+    // frame that marks the default one: its edge keeps the plain button's colour.
+    QVERIFY(defaultFocused != defaultOnly);
+    QVERIFY(focused != plainButton);
+    const QPoint edge(focused.width() / 2, 0);
+    QCOMPARE(focused.pixelColor(edge), plainButton.pixelColor(edge));
 }
 
 LUMORA_GUI_TEST_MAIN(TestAccessibility)

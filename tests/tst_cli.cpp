@@ -476,7 +476,8 @@ void TestCli::secondSource()
         return;
     // The model's reading: the line in the shape of a page's, its hour, its figures.
     QCOMPARE(record.value(u"line"_s).toString(),
-        city + u"空气质量指数：69 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s);
+        city +
+            u"空气质量指数：69 良 首要污染物 PM2.5，浓度 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s);
     QCOMPARE(record.value(u"aqi"_s).toInt(), 69);
     QCOMPARE(record.value(u"level"_s).toInt(), 2);
     QCOMPARE(record.value(u"scale"_s).toString(), u"HJ 633-2012"_s);

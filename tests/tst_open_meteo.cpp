@@ -444,19 +444,19 @@ void TestOpenMeteo::line_data()
 
     QTest::newRow("PM2.5 leads")
         << QList<double>{50, 80, 40, 30, 8, 0.5}
-        << u"北京空气质量指数：69 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s;
+        << u"北京空气质量指数：69 良 首要污染物 PM2.5，浓度 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s;
     QTest::newRow("good air names no pollutant")
         << QList<double>{20.4, 30.6, 40, None, None, None}
-        << u"北京空气质量指数：31 优 PM2.5：20 PM10：31（Open-Meteo 模型估算，12:00）"_s;
+        << u"北京空气质量指数：31 优，浓度 PM2.5：20 PM10：31（Open-Meteo 模型估算，12:00）"_s;
     QTest::newRow("ozone leads, and is shown")
         << QList<double>{20, None, 250, 30, 8, 0.5}
-        << u"北京空气质量指数：125 轻度 首要污染物 O3 PM2.5：20 O3：250（Open-Meteo 模型估算，12:00）"_s;
+        << u"北京空气质量指数：125 轻度 首要污染物 O3，浓度 PM2.5：20 O3：250（Open-Meteo 模型估算，12:00）"_s;
     QTest::newRow("CO in mg/m³ to a tenth")
         << QList<double>{None, None, None, None, None, 61.25}
-        << u"北京空气质量指数：205 重度 首要污染物 CO CO：61.3（Open-Meteo 模型估算，12:00）"_s;
+        << u"北京空气质量指数：205 重度 首要污染物 CO，浓度 CO：61.3（Open-Meteo 模型估算，12:00）"_s;
     QTest::newRow("two primary")
         << QList<double>{75, 150, None, None, None, None}
-        << u"北京空气质量指数：100 良 首要污染物 PM2.5、PM10 PM2.5：75 PM10：150（Open-Meteo 模型估算，12:00）"_s;
+        << u"北京空气质量指数：100 良 首要污染物 PM2.5、PM10，浓度 PM2.5：75 PM10：150（Open-Meteo 模型估算，12:00）"_s;
 }
 
 void TestOpenMeteo::line()
@@ -490,14 +490,14 @@ void TestOpenMeteo::client_data()
         R"({"error": true, "reason": "Cannot initialize WeatherVariable from invalid String value pm3"})";
     QTest::newRow("a reading")
         << 200 << BeijingVillageFirst << 200 << BeijingNoon << Outcome::Reading
-        << u"北京空气质量指数：69 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s
+        << u"北京空气质量指数：69 良 首要污染物 PM2.5，浓度 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s
         << true;
     QTest::newRow("a reading with nulls")
         << 200 << BeijingVillageFirst << 200
         << currentAnswer(R"({"time": "2026-12-16T09:00", "pm2_5": null, "pm10": 120.0, "ozone": null,
                              "nitrogen_dioxide": null, "sulphur_dioxide": null, "carbon_monoxide": null})")
         << Outcome::Reading
-        << u"北京空气质量指数：85 良 首要污染物 PM10 PM10：120（Open-Meteo 模型估算，09:00）"_s << true;
+        << u"北京空气质量指数：85 良 首要污染物 PM10，浓度 PM10：120（Open-Meteo 模型估算，09:00）"_s << true;
     QTest::newRow("every value null")
         << 200 << BeijingVillageFirst << 200
         << currentAnswer(R"({"time": "2026-12-16T09:00", "pm2_5": null, "pm10": null})") << Outcome::BadAnswer

@@ -469,12 +469,12 @@ void TestOutcomes::linkWithoutBrowser()
     QVERIFY(waitUntil([&] { return !held.isEmpty(); }, 20000));
 
     QList<QUrl> tried;
-    form->setShellOpener([&](const QUrl &url) {
+    form->setShellOpener([&](const QUrl &url, const OpenRefused &refused) {
         tried << url;
-        return false; // no browser took it
+        refused(); // no browser took it
     });
     QTest::mouseClick(form->Button2, Qt::LeftButton);
-    form->setShellOpener([](const QUrl &) { return false; });
+    form->setShellOpener([](const QUrl &, const OpenRefused &refused) { refused(); });
     QCOMPARE(tried.size(), 1);
     const QString address = tried[0].toString();
     const QString sentence = u"没有浏览器能打开这个地址，请手动打开：%1"_s.arg(address);
@@ -504,6 +504,8 @@ void TestOutcomes::linkWithoutBrowser()
     copy->setFocus();
     QTest::keyClick(copy, Qt::Key_Space);
     QCOMPARE(QGuiApplication::clipboard()->text(), address);
+    // And says that it did.
+    QCOMPARE(copy->text(), u"已复制"_s);
 
     // The lookup's outcome takes the place of the sentence, and its action goes with it: the
     // reading brings its own.
@@ -525,7 +527,7 @@ void TestOutcomes::secondSourceAndTheWayOn_data()
 
     using A = MeteoServer::Answer;
     const QString model =
-        u"北京空气质量指数：69 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s;
+        u"北京空气质量指数：69 良 首要污染物 PM2.5，浓度 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s;
     const QString modelSentence = u"北京：69，2级 良（模型估算；%1）。可以正常进行室外活动。"_s;
     QTest::newRow("robot check, Open-Meteo reads")
         << u"robot check"_s << A::Reading << modelSentence.arg(u"搜索网站要求人机验证"_s) << model
@@ -565,10 +567,7 @@ void TestOutcomes::secondSourceAndTheWayOn()
     settings.airQuality = QUrl(openMeteo.airQuality());
     form->setSettings(settings);
     QList<QUrl> opened;
-    form->setShellOpener([&opened](const QUrl &url) {
-        opened << url;
-        return true;
-    });
+    form->setShellOpener([&opened](const QUrl &url, const OpenRefused &) { opened << url; });
 
     answers.insert(u"北京空气质量指数"_s, [page](const PageServer::Request &request, QTcpSocket *socket) {
         if (page == u"robot check"_s) {

@@ -15,6 +15,7 @@
 #include "OpenMeteoSource.h"
 #include "PluginLoader.h"
 #include "PrintableText.h"
+#include "ProgramMessages.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
@@ -149,17 +150,6 @@ QByteArray compact(const QJsonObject &record)
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
 
-// In a lookup run stderr carries the program's own lines only: Qt's and the engine's notes
-// (how Qt WebEngine was started, a missing runtime folder) mean nothing to a script's reader.
-// The program's own categories ("lumora.*") still get through, and so does a fatal error.
-void quietMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    const bool ours = context.category && qstrncmp(context.category, "lumora.", 7) == 0;
-    if (!ours && type != QtFatalMsg)
-        return;
-    print(stderr, u"lumora: "_s + message);
-}
-
 int lookUp(const Request &request, int &argc, char **argv)
 {
     const LookupSettings settings = request.settings();
@@ -167,7 +157,8 @@ int lookUp(const Request &request, int &argc, char **argv)
     const bool usesEngine = settings.asksSearchPage();
     if (usesEngine)
         EngineStartup::beforeHeadlessApplication();
-    qInstallMessageHandler(quietMessageHandler);
+    // In a lookup run stderr carries the program's own lines only, for a script's reader too.
+    ProgramMessages::keepOnlyOwn();
     const std::unique_ptr<QCoreApplication> app = usesEngine ? std::make_unique<QGuiApplication>(argc, argv)
                                                              : std::make_unique<QCoreApplication>(argc, argv);
     // Names the engine's temporary folder, whatever the program file is called.

@@ -35,8 +35,10 @@ TrendWindow::TrendWindow(const QString &city, const LookupSettings &settings, Tr
     m_credit->setTextFormat(Qt::RichText);
     m_credit->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     m_credit->setAccessibleName(u"数据：Open-Meteo.com（CAMS 模型估算）"_s);
-    connect(m_credit, &QLabel::linkActivated, this,
-        [openLink = std::move(openLink)](const QString &link) { openLink(QUrl(link)); });
+    connect(m_credit, &QLabel::linkActivated, this, [openLink = std::move(openLink)](const QString &link) {
+        // The address is the link's own, shown in the window: nothing more to say here.
+        openLink(QUrl(link), {});
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_caption);

@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QTextBlock>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -195,11 +196,23 @@ void TForm1::Image2Click(QObject *)
 void TForm1::openLink(const QUrl &address)
 {
     // Without a browser to take it, the user gets the address to open by hand, and to copy.
-    if (m_shellOpen(address))
-        return;
+    m_shellOpen(address, [window = QPointer<TForm1>(this), address] {
+        if (window)
+            window->showAddressToOpen(address);
+    });
+}
+
+void TForm1::showAddressToOpen(const QUrl &address)
+{
     const QString text = address.toString();
-    showStatus(u"没有浏览器能打开这个地址，请手动打开：%1"_s.arg(text), {text},
-        {{u"复制地址"_s, [text] { QGuiApplication::clipboard()->setText(text); }}});
+    const QString sentence = u"没有浏览器能打开这个地址，请手动打开：%1"_s.arg(text);
+    showStatus(sentence, {text}, {{u"复制地址"_s, [this, text] {
+                                       QGuiApplication::clipboard()->setText(text);
+                                       // The copy is said where the button was pressed.
+                                       if (const QList<QToolButton *> buttons = StatusBar1->actionButtons();
+                                           !buttons.isEmpty() && StatusBar1->currentMessage().endsWith(text))
+                                           buttons.constLast()->setText(u"已复制"_s);
+                                   }}});
 }
 
 void TForm1::Button3Click(QObject *)
