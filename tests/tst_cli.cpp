@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -87,6 +88,7 @@ private Q_SLOTS:
     void initTestCase();
     void commandLines_data();
     void commandLines();
+    void helpColumns();
     void jsonRecords();
     void secondSource_data();
     void secondSource();
@@ -311,6 +313,38 @@ void TestCli::commandLines()
         qPrintable(result.err));
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY(lumoraFolders().isEmpty());
+}
+
+void TestCli::helpColumns()
+{
+    // Every option's description starts in one column, as a terminal draws it: wide (CJK)
+    // characters take two columns there.
+    const Run result = run({u"--help"_s});
+    QCOMPARE(result.exitCode, 0);
+    const auto columns = [](QStringView text) {
+        qsizetype width = 0;
+        for (const char32_t c : text.toUcs4())
+            width += (c >= 0x1100 && (c <= 0x115f || (c >= 0x2e80 && c <= 0xa4cf) || (c >= 0xac00 && c <= 0xd7a3) ||
+                                         (c >= 0xf900 && c <= 0xfaff) || (c >= 0xfe30 && c <= 0xfe4f) ||
+                                         (c >= 0xff00 && c <= 0xff60) || (c >= 0xffe0 && c <= 0xffe6)))
+                ? 2
+                : 1;
+        return width;
+    };
+    static const QRegularExpression option(u"^(  (?:-\\w, |    )--\\S+(?: \\S+)? {2,})\\S"_s);
+    static const QRegularExpression continued(u"^( {10,})\\S"_s);
+    QSet<qsizetype> starts;
+    int options = 0;
+    for (const QString &line : result.out.split(u'\n')) {
+        if (const QRegularExpressionMatch m = option.match(line); m.hasMatch()) {
+            ++options;
+            starts.insert(columns(m.captured(1)));
+        } else if (const QRegularExpressionMatch c = continued.match(line); c.hasMatch()) {
+            starts.insert(columns(c.captured(1)));
+        }
+    }
+    QVERIFY(options >= 5);
+    QCOMPARE(starts.size(), 1);
 }
 
 void TestCli::jsonRecords()

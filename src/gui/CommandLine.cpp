@@ -450,6 +450,7 @@ Request parse(const QStringList &arguments)
     return request;
 }
 
+// The help's columns are counted as a terminal draws them: a Chinese character takes two.
 QString helpText()
 {
     return uR"(用法：lumora [选项]
@@ -469,10 +470,11 @@ PM2.5 空气质量指数：不显示窗口，也不需要显示器，可在脚�
       --json                   每个城市输出一行 JSON（JSON Lines），没有读数的城市也有一行
       --trend                  再向 Open-Meteo 查询过去和未来 24 小时的空气趋势，
                                每个城市在读数后输出一行色块图、时间刻度和说明
-      --search-host 主机[:端口]  本次运行使用的搜索网站（默认 %1），窗口也使用它；
+      --search-host 主机[:端口]
+                               本次运行使用的搜索网站（默认 %1），窗口也使用它；
                                IPv6 地址写在方括号里，如 [::1]:8765；浏览器引擎拒绝的
                                受限端口（如 25、6000、6667）不能用
-      --source 来源              auto（默认：搜索页面，没有读数时再问 Open-Meteo）、
+      --source 来源            auto（默认：搜索页面，没有读数时再问 Open-Meteo）、
                                search（只用搜索页面）或 open-meteo（只用 Open-Meteo），
                                窗口也使用它
       --open-meteo-geocoding 地址, --open-meteo-air-quality 地址

@@ -134,12 +134,15 @@ QString StatusBar::paintedSentence() const
         if (metrics.horizontalAdvance(shortened) <= room)
             return shortened;
     }
-    // What must stay whole (an index and its level) does; what follows it is cut at the end.
-    if (const qsizetype at = m_kept.isEmpty() ? -1 : shortened.indexOf(m_kept); at >= 0) {
-        const QString head = shortened.left(at + m_kept.size());
+    // What must stay whole (an index and its level) does; what follows it, as the sentence has
+    // it, is cut at the end.
+    const qsizetype keptAt = m_kept.isEmpty() ? -1 : shortened.indexOf(m_kept);
+    if (const qsizetype tailAt = m_kept.isEmpty() ? -1 : sentence.indexOf(m_kept);
+        keptAt >= 0 && tailAt >= 0) {
+        const QString head = shortened.left(keptAt + m_kept.size());
         const int tailRoom = room - metrics.horizontalAdvance(head);
         if (tailRoom >= metrics.horizontalAdvance(u"…"_s))
-            return head + metrics.elidedText(shortened.mid(head.size()), Qt::ElideRight, tailRoom);
+            return head + metrics.elidedText(sentence.mid(tailAt + m_kept.size()), Qt::ElideRight, tailRoom);
     }
     // Too long even with every part shortened to "…", or nothing named: the middle goes.
     return metrics.elidedText(sentence, Qt::ElideMiddle, room);
