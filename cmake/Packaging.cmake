@@ -91,14 +91,14 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Lumora looks up the current PM2.5 air quality index of a city in China\n"
     "through a web search that it reads in a hidden browser page, and shows\n"
     "the reading in a small window with a Chinese user interface.\n"
-    " .\n"
-    " When the search page gives no reading, Lumora asks Open-Meteo, a third\n"
-    " party service that then receives the city's name, and computes China's\n"
-    " index from its model's estimates. Open-Meteo also gives a city's trend:\n"
-    " the last and the next 24 hours, as a chart in a window of its own.\n"
-    " .\n"
-    " From the command line (lumora CITY...) it looks cities up without a\n"
-    " window or a display, and prints one line, or one JSON record, each.")
+    ".\n"
+    "When the search page gives no reading, Lumora asks Open-Meteo, a third\n"
+    "party service that then receives the city's name, and computes China's\n"
+    "index from its model's estimates. Open-Meteo also gives a city's trend:\n"
+    "the last and the next 24 hours, as a chart in a window of its own.\n"
+    ".\n"
+    "From the command line (lumora CITY...) it looks cities up without a\n"
+    "window or a display, and prints one line, or one JSON record, each.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_HOMEPAGE_URL "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Lumora)
