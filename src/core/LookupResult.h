@@ -34,7 +34,7 @@ struct LookupResult
     };
 
     // The scale every index is on: China's, as the monitoring stations and Lumora's sums give it.
-    static constexpr QStringView Scale = u"HJ 633-2012";
+    static constexpr QStringView Scale = u"HJ 633-2026";
 
     Outcome outcome = Outcome::NoReading;
     QString city;
@@ -83,7 +83,7 @@ struct LookupResult
     static LookupResult withSecondSource(const LookupResult &search, const LookupResult &second);
     // What the status bar says of a reading from the model, with why the search page gave none
     // (nothing when it was not asked), in the shape of a page's reading:
-    // 北京：69，2级 良（模型估算；搜索网站要求人机验证）。可以正常进行室外活动。
+    // 北京：80，2级 良（模型估算；搜索网站要求人机验证）。可以正常进行室外活动。
     static QString modelReadingMessage(const LookupResult &reading, const QString &reason);
     // The search page's outcome in a few words, for the sentence of a second-source reading.
     static QString searchReasonWords(const LookupResult &search);
