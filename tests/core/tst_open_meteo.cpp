@@ -512,7 +512,8 @@ void TestOpenMeteo::client_data()
         << currentAnswer(R"({"time": "2026-12-16T09:00", "pm2_5": null, "pm10": 120.0, "ozone": null,
                              "nitrogen_dioxide": null, "sulphur_dioxide": null, "carbon_monoxide": null})")
         << Outcome::Reading
-        << u"北京空气质量指数：100 良 首要污染物 PM10，浓度 PM10：120（Open-Meteo 模型估算，09:00）"_s << true;
+        << u"北京空气质量指数：100 良 首要污染物 PM10，浓度 PM10：120（Open-Meteo 模型估算，09:00）"_s
+        << true;
     QTest::newRow("every value null")
         << 200 << BeijingVillageFirst << 200
         << currentAnswer(R"({"time": "2026-12-16T09:00", "pm2_5": null, "pm10": null})") << Outcome::BadAnswer

@@ -108,7 +108,8 @@ void TestAccessibility::controls_data()
     QTest::newRow("city label") << u"Label2"_s << QAccessible::StaticText << u"城市名称"_s << QString();
     QTest::newRow("city box") << u"ComboBox_Url"_s << QAccessible::ComboBox << u"城市名称"_s << u"城市"_s;
     QTest::newRow("查询") << u"Button3"_s << QAccessible::Button << u"查询"_s << u"PM2.5"_s;
-    QTest::newRow("results") << u"Memo1"_s << QAccessible::EditableText << u"查询结果"_s << u"最近一次查询的结果"_s;
+    QTest::newRow("results") << u"Memo1"_s << QAccessible::EditableText << u"查询结果"_s
+                             << u"最近一次查询的结果"_s;
     QTest::newRow("清空") << u"Button4"_s << QAccessible::Button << u"清空"_s << u"清空查询结果"_s;
     QTest::newRow("standards") << u"Image1"_s << QAccessible::Graphic << u"PM2.5 空气质量指数分级标准"_s
                                << u"1级，优"_s;
