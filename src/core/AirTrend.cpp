@@ -4,6 +4,7 @@
 #include "AirTrend.h"
 
 #include "LookupResult.h"
+#include "OpenMeteoCredit.h"
 
 #include <QHash>
 #include <QStringList>
@@ -88,6 +89,12 @@ QString caption(const QList<Bar> &bars)
     const std::optional<int> future = highest(bars, PastHours, BarCount);
     parts.append(future ? u"未来 %1 小时最高 %2"_s.arg(reach).arg(levelPart(*future)) : u"未来无预报"_s);
     return parts.join(u'，');
+}
+
+QString captionFor(QStringView city, const QList<Bar> &bars)
+{
+    // The figures are the model's, not the search page's: a trend's "现在" need not be the reading.
+    return u"%1（%2）：%3"_s.arg(city, OpenMeteoCredit::estimate(), caption(bars));
 }
 
 QString tooltip(const Bar &bar)

@@ -36,6 +36,8 @@ QString LookupResult::outcomeWord(Outcome outcome)
         return u"reading"_s;
     case Outcome::NoReading:
         return u"no-reading"_s;
+    case Outcome::NoFigure:
+        return u"no-figure"_s;
     case Outcome::HttpError:
         return u"http-error"_s;
     case Outcome::Unreachable:
@@ -90,8 +92,10 @@ QString LookupResult::searchReasonWords(const LookupResult &search)
         break;
     case Outcome::NoReading:
         return Sentences::searchNoReadingReason();
+    case Outcome::NoFigure:
+        return Sentences::searchNoFigureReason();
     case Outcome::HttpError:
-        return search.message.chopped(1); // 搜索网站返回错误 503
+        return Sentences::searchHttpErrorReason(search.httpStatus);
     case Outcome::Unreachable:
         return Sentences::searchUnreachableReason();
     case Outcome::TimedOut:
@@ -106,12 +110,13 @@ QString LookupResult::modelReadingMessage(const LookupResult &reading, const QSt
 {
     if (!reading.index || !reading.level)
         return reading.message;
-    // The index and its level, then in brief where they came from and why. The status bar has one
-    // short line beside its action: the advice is left to the chart, and with a reason the source
-    // is named by the reading's own line ("Open-Meteo 模型估算，12:00").
+    // The index and its level, then in brief where they came from and why, then the advice, as a
+    // page's reading has it. With a reason the source is named by the reading's own line
+    // ("Open-Meteo 模型估算，12:00").
     const QString source =
         reason.isEmpty() ? OpenMeteoCredit::estimate() : u"%1；%2"_s.arg(OpenMeteoCredit::Estimate, reason);
-    return Sentences::modelReading(reading.city, *reading.index, levelWords(*reading.level), source);
+    return Sentences::modelReading(
+        reading.city, *reading.index, levelWords(*reading.level), source, reading.level->advice);
 }
 
 LookupResult LookupResult::withSecondSource(const LookupResult &search, const LookupResult &second)
@@ -122,6 +127,7 @@ LookupResult LookupResult::withSecondSource(const LookupResult &search, const Lo
         return result;
     }
     LookupResult result = second;
+    result.searchLine = search.line;
     result.searchAddress = search.searchAddress;
     result.searchOutcome = search.outcome;
     result.searchMessage = search.message;
@@ -139,14 +145,17 @@ LookupResult LookupResult::evaluate(const QString &city, const NavigationEnd &en
         end.kind == NavigationEnd::Kind::Document || end.kind == NavigationEnd::Kind::TimedOut;
     const QString passage = document ? AirQualityPassage::cut(end.bodyText) : QString();
     if (!passage.isEmpty()) {
-        result.outcome = Outcome::Reading;
         result.line = ResultLines::normalizedBreaks(QString(city + passage));
         result.index = AirQualityLevel::indexIn(passage);
         if (result.index) {
+            result.outcome = Outcome::Reading;
             result.level = &AirQualityLevel::forIndex(*result.index);
             result.message = readingMessage(city, *result.index, *result.level);
         } else {
-            result.message = Sentences::readingWithoutIndex(city);
+            // "空气质量指数：暂无": the line is the page's, but the other sources are asked as for
+            // a page without a reading.
+            result.outcome = Outcome::NoFigure;
+            result.message = Sentences::searchNoFigure(city);
         }
         return result;
     }
@@ -162,7 +171,8 @@ LookupResult LookupResult::evaluate(const QString &city, const NavigationEnd &en
         result.message = Sentences::searchTimedOut(seconds);
     } else if (httpError) {
         result.outcome = Outcome::HttpError;
-        result.message = Sentences::searchHttpError(end.httpStatus >= 400 ? end.httpStatus : end.error.code);
+        result.httpStatus = end.httpStatus >= 400 ? end.httpStatus : end.error.code;
+        result.message = Sentences::searchHttpError(result.httpStatus, city);
     } else if (end.kind == NavigationEnd::Kind::Failed ||
         end.error.domain != NavigationEnd::Error::Domain::None) {
         result.outcome = Outcome::Unreachable;

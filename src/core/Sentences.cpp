@@ -17,19 +17,15 @@ QString reading(QStringView city, qint64 index, QStringView levelWords, QStringV
     return u"%1：%2，%3。%4。"_s.arg(city, QString::number(index), levelWords, advice);
 }
 
-QString readingWithoutIndex(QStringView city)
-{
-    return u"%1：已查到。"_s.arg(city);
-}
-
 QString levelWords(int grade, QStringView name)
 {
     return u"%1级 %2"_s.arg(QString::number(grade), name);
 }
 
-QString modelReading(QStringView city, qint64 index, QStringView levelWords, QStringView source)
+QString modelReading(
+    QStringView city, qint64 index, QStringView levelWords, QStringView source, QStringView advice)
 {
-    return u"%1：%2，%3（%4）"_s.arg(city, QString::number(index), levelWords, source);
+    return u"%1：%2，%3（%4）。%5。"_s.arg(city, QString::number(index), levelWords, source, advice);
 }
 
 QString engineMissing()
@@ -52,9 +48,14 @@ QString searchTimedOut(qint64 seconds)
     return u"查询超时（%1 秒）。"_s.arg(seconds);
 }
 
-QString searchHttpError(int status)
+QString searchHttpError(int status, QStringView city)
 {
-    return u"搜索网站返回错误 %1。"_s.arg(status);
+    return u"搜索网站返回错误 %1，没有给出%2的结果。"_s.arg(QString::number(status), city);
+}
+
+QString searchNoFigure(QStringView city)
+{
+    return u"搜索结果中%1的空气质量指数没有数值。"_s.arg(city);
 }
 
 QString searchNoReading(QStringView city)
@@ -110,6 +111,16 @@ QString searchOtherError(QStringView host, int code)
 QString searchNoReadingReason()
 {
     return u"搜索结果中没有读数"_s;
+}
+
+QString searchNoFigureReason()
+{
+    return u"搜索结果中的指数没有数值"_s;
+}
+
+QString searchHttpErrorReason(int status)
+{
+    return u"搜索网站返回错误 %1"_s.arg(status);
 }
 
 QString searchUnreachableReason()

@@ -16,17 +16,18 @@ namespace Sentences {
 // A lookup.
 QString loading(QStringView city); // 正在查询北京…
 QString reading(QStringView city, qint64 index, QStringView levelWords, QStringView advice);
-QString readingWithoutIndex(QStringView city); // 北京：已查到。
 QString levelWords(int grade, QStringView name); // 2级 良
-// A model's reading: the index and its level, and in brief where it came from (and why).
-QString modelReading(QStringView city, qint64 index, QStringView levelWords, QStringView source);
+// A model's reading: the index and its level, in brief where it came from (and why), the advice.
+QString modelReading(
+    QStringView city, qint64 index, QStringView levelWords, QStringView source, QStringView advice);
 QString engineMissing(); // 无法加载浏览器引擎。
 QString noSecondSource(); // 没有第二个数据来源。
 
 // The search page.
 QString searchBlocked(QStringView city);
 QString searchTimedOut(qint64 seconds);
-QString searchHttpError(int status);
+QString searchHttpError(int status, QStringView city);
+QString searchNoFigure(QStringView city); // the index's label without a figure (空气质量指数：暂无)
 QString searchNoReading(QStringView city);
 QString searchCertificate(QStringView host);
 QString searchNameNotResolved(QStringView host);
@@ -39,6 +40,8 @@ QString searchNoPage(QStringView host);
 QString searchOtherError(QStringView host, int code);
 // Why the search page gave no reading, in brief, after a model's reading.
 QString searchNoReadingReason();
+QString searchNoFigureReason();
+QString searchHttpErrorReason(int status);
 QString searchUnreachableReason();
 QString searchTimedOutReason();
 QString searchBlockedReason();

@@ -41,6 +41,12 @@ void TestCommandLine::usageErrors_data()
         QTest::addRow("search host %s", qPrintable(bad))
             << QStringList{u"--search-host"_s, bad, u"北京"_s} << u"--search-host .*"_s;
     }
+    // A port out of range is said to be one, not a host name gone wrong.
+    for (const QString &port : {u"0"_s, u"70000"_s, u"99999999999"_s}) {
+        QTest::addRow("search host port %s", qPrintable(port))
+            << QStringList{u"--search-host"_s, u"127.0.0.1:"_s + port, u"北京"_s}
+            << exact(u"--search-host 的端口“%1”不对：端口必须在 1–65535 之间"_s.arg(port));
+    }
     QTest::newRow("empty city") << QStringList{u"北京"_s, u" \t"_s} << u"城市名称不能为空"_s;
     QTest::newRow("trend without a city") << QStringList{u"--trend"_s} << u"--trend 要与城市名称一起用"_s;
     QTest::newRow("json without a city") << QStringList{u"--json"_s} << u"--json 要与城市名称一起用"_s;
@@ -65,9 +71,11 @@ void TestCommandLine::usageErrors_data()
     QTest::newRow("a long name typed with %2")
         << QStringList{u"%2"_s + u"北"_s.repeated(64)}
         << exact(u"城市名称“%2北北北北北北…”太长（66 个字），最多 64 个字"_s);
-    QTest::newRow("surrogate pair at the cut")
-        << QStringList{u"北北北北北北北😀"_s + u"北"_s.repeated(60)}
-        << exact(u"城市名称“北北北北北北北…”太长（69 个字），最多 64 个字"_s);
+    // Characters as a person counts them: an emoji is one, though it takes two UTF-16 units.
+    const QString smile = u"\U0001F600"_s;
+    QTest::newRow("65 emoji, over the cap")
+        << QStringList{smile.repeated(65)}
+        << exact(u"城市名称“%1…”太长（65 个字），最多 64 个字"_s.arg(smile.repeated(8)));
 }
 
 void TestCommandLine::usageErrors()
