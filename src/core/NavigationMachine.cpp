@@ -68,10 +68,9 @@ void NavigationMachine::onNavigate(const Navigate &event)
     bool pageLoading = event.pageLoading;
     // A renderer keeps much of the memory a very large page took until it goes. After such a
     // page the next navigation gets a new page, and with it a new renderer.
-    if (m_page == PageCondition::Heavy) {
+    if (m_health.condition() == PageHealth::Condition::Heavy) {
         m_actions.append(RenewPage{});
-        m_page = PageCondition::Fresh;
-        m_pageFirstTicket = m_navigationFirstTicket;
+        m_health.renewed(m_navigationFirstTicket);
         m_lastAnsweredLook = m_lastLook;
         pageLoading = false;
     }
@@ -81,14 +80,11 @@ void NavigationMachine::onNavigate(const Navigate &event)
     m_reports = {};
     m_read.reset();
     m_pace = WatchPace::Fast;
-    m_attempt = Attempt::First;
-    m_answer = PageAnswer::NotAsked;
     // Whatever the page shows now is not this navigation's. The mark is asked for before the
     // load, so it reaches the renderer long before the new document can. Its answer also tells
     // whether the renderer still answers at all.
-    if (m_page == PageCondition::Used) {
+    if (m_health.navigationBegins()) {
         m_actions.append(MarkSeen{nextTicket()});
-        m_answer = PageAnswer::Awaited;
         arm(Timer::HungPage, HungPageAfter);
     }
     arm(Timer::Watch, WatchFast);
@@ -125,8 +121,7 @@ void NavigationMachine::noteActivity()
 void NavigationMachine::onLoadReport(const LoadReport &report)
 {
     noteActivity();
-    if (m_page == PageCondition::Fresh)
-        m_page = PageCondition::Used;
+    m_health.loadReported();
     if (!active() || m_state == State::Expiring || report.status == LoadReport::Status::Started)
         return;
     if (m_state == State::Deferring) {
@@ -235,12 +230,10 @@ void NavigationMachine::followHop(const QUrl &url)
 
 void NavigationMachine::onMarkAnswer(const MarkAnswer &answer)
 {
-    if (answer.ticket < m_pageFirstTicket || answer.ticket < m_navigationFirstTicket)
+    if (!m_health.isOfThisPage(answer.ticket) || answer.ticket < m_navigationFirstTicket)
         return;
-    if (m_answer == PageAnswer::Awaited) {
-        m_answer = PageAnswer::Answered;
+    if (m_health.answered())
         cancel(Timer::HungPage);
-    }
 }
 
 void NavigationMachine::lookAtDocument(LookPrompt prompt)
@@ -261,7 +254,7 @@ void NavigationMachine::lookAtDocument(LookPrompt prompt)
 
 void NavigationMachine::onDocumentAnswer(const DocumentAnswer &answer)
 {
-    if (answer.ticket < m_pageFirstTicket)
+    if (!m_health.isOfThisPage(answer.ticket))
         return;
     m_lastAnsweredLook = qMax(m_lastAnsweredLook, answer.ticket);
     if (answer.ticket < m_navigationFirstTicket)
@@ -283,10 +276,8 @@ void NavigationMachine::onDocumentAnswer(const DocumentAnswer &answer)
     }
     if (!documentToCome())
         return;
-    if (m_answer == PageAnswer::Awaited) {
-        m_answer = PageAnswer::Answered;
+    if (m_health.answered())
         cancel(Timer::HungPage);
-    }
     if (read) {
         onDocumentRead(Document{answer.text, m_reports.httpStatus, m_reports.error, answer.address},
             answer.verdict, answer.refreshMs);
@@ -355,7 +346,7 @@ void NavigationMachine::onTimer(const TimerFired &fired)
         m_pace = WatchPace::Slow;
         return;
     case Timer::HungPage:
-        if (m_answer == PageAnswer::Awaited && (documentToCome() || m_state == State::Deferring))
+        if (m_health.awaited() && (documentToCome() || m_state == State::Deferring))
             startOver();
         return;
     case Timer::Quiet:
@@ -412,10 +403,8 @@ void NavigationMachine::startOver()
     // A page whose script never gives the renderer back would hold every later load with it, and
     // a renderer that went took the document with it: the navigation starts over in a new page.
     m_actions.append(RenewPage{});
-    m_page = PageCondition::Fresh;
-    m_pageFirstTicket = m_lastTicket + 1;
+    m_health.startsOver(m_lastTicket + 1);
     m_lastAnsweredLook = m_lastLook;
-    m_answer = PageAnswer::NotAsked;
     cancel(Timer::HungPage);
     cancel(Timer::LoadDeferral);
     m_state = State::Loading;
@@ -427,8 +416,7 @@ void NavigationMachine::startOver()
 void NavigationMachine::onRendererGone()
 {
     // Its documents went with it: there is nothing to mark in the next one's place.
-    m_page = PageCondition::Fresh;
-    m_pageFirstTicket = m_lastTicket + 1;
+    m_health.renewed(m_lastTicket + 1);
     m_lastAnsweredLook = m_lastLook;
     switch (m_state) {
     case State::Idle:
@@ -445,8 +433,7 @@ void NavigationMachine::onRendererGone()
     case State::Loading:
     case State::Following:
     case State::Broken:
-        if (m_attempt == Attempt::First) {
-            m_attempt = Attempt::Again;
+        if (m_health.mayStartOver()) {
             startOver();
         } else {
             m_reports.error = {NavigationEnd::Error::Domain::Internal, 0};
@@ -465,7 +452,7 @@ void NavigationMachine::finishWithDocument(const Document &document)
     end.error = document.error;
     end.address = document.address;
     if (document.text.size() > LargeTextUnits)
-        m_page = PageCondition::Heavy;
+        m_health.heavyDocument();
     finish(std::move(end));
 }
 
@@ -488,7 +475,7 @@ void NavigationMachine::finishTimedOut(const QString &text)
     end.error = m_reports.error;
     end.address = m_chain.constLast();
     if (text.size() > LargeTextUnits)
-        m_page = PageCondition::Heavy;
+        m_health.heavyDocument();
     finish(std::move(end));
 }
 

@@ -5,6 +5,7 @@
 
 #include "DocumentVerdict.h"
 #include "NavigationEnd.h"
+#include "PageHealth.h"
 
 #include <QList>
 #include <QString>
@@ -225,17 +226,7 @@ public:
     static QString timerName(Timer timer);
 
 private:
-    // What the page itself is like, from one navigation to the next.
-    enum class PageCondition {
-        Fresh, // it has had no renderer yet: there is nothing to mark or ask
-        Used, // it has shown documents
-        Heavy, // its last document was very large: the next navigation gets a new page
-    };
-    // Whether the page has answered anything since the navigation began.
-    enum class PageAnswer { NotAsked, Awaited, Answered };
     enum class WatchPace { Fast, Slow };
-    // How many times the navigation has started over in a new page after its renderer went.
-    enum class Attempt { First, Again };
 
     // A document read for the navigation, and what its load reports said.
     struct Document
@@ -295,12 +286,12 @@ private:
     QList<Action> m_actions; // the actions of the event being handled
 
     State m_state = State::Idle;
-    PageCondition m_page = PageCondition::Fresh;
+    // The page's own health: hung, renewed, heavy (PageHealth).
+    PageHealth m_health;
     // Every question put to the page has a ticket; an answer to a ticket older than the current
-    // page, or than the current navigation, is dropped. The renderer answers in the order it was
+    // page (m_health), or than the current navigation, is dropped. The renderer answers in the order it was
     // asked, so a look is under way while the last one asked is not the last one answered.
     quint64 m_lastTicket = 0;
-    quint64 m_pageFirstTicket = 1;
     quint64 m_navigationFirstTicket = 1;
     quint64 m_lastLook = 0;
     quint64 m_lastAnsweredLook = 0;
@@ -316,7 +307,5 @@ private:
     // The last document read: the one with a reading (AwaitingStatus), or the last one without
     // (Settling, and after it while the page moves on).
     std::optional<Document> m_read;
-    PageAnswer m_answer = PageAnswer::NotAsked;
     WatchPace m_pace = WatchPace::Fast;
-    Attempt m_attempt = Attempt::First;
 };
