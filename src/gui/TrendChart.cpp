@@ -5,6 +5,7 @@
 
 #include "LightStyle.h"
 #include "ReadingTint.h"
+#include "WindowSentences.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -45,7 +46,7 @@ QColor lighter(const QColor &colour, int percentWhite)
 TrendChart::TrendChart(QWidget *parent)
     : QWidget(parent)
 {
-    setAccessibleName(u"空气趋势图"_s);
+    setAccessibleName(WindowSentences::trendChartName());
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFont(designFont(12));
     setFocusPolicy(Qt::StrongFocus);
@@ -193,7 +194,8 @@ void TrendChart::paintEvent(QPaintEvent *)
     painter.fillRect(
         QRectF(now - NowLineWidth / 2, plot.top() - 4, NowLineWidth, plot.height() + 4), nowLineColour());
     painter.setPen(nowLineColour());
-    painter.drawText(QRectF(now - 40, 0, 80, TopMargin - 4), Qt::AlignHCenter | Qt::AlignBottom, u"现在"_s);
+    painter.drawText(QRectF(now - 40, 0, 80, TopMargin - 4), Qt::AlignHCenter | Qt::AlignBottom,
+        WindowSentences::trendNow());
 
     if (hasFocus()) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));

@@ -8,6 +8,7 @@
 #include "OpenMeteoCredit.h"
 #include "ProgramIcon.h"
 #include "TrendChart.h"
+#include "WindowSentences.h"
 
 #include <QDateTime>
 #include <QKeyEvent>
@@ -23,7 +24,7 @@ TrendWindow::TrendWindow(const QString &city, const LookupSettings &settings, Tr
     , m_city(city)
     , m_client(settings, std::move(transport))
 {
-    setWindowTitle(u"%1 · 空气趋势"_s.arg(city));
+    setWindowTitle(WindowSentences::trendTitle(city));
     setWindowIcon(programIcon());
     setAttribute(Qt::WA_DeleteOnClose);
 
@@ -103,8 +104,7 @@ void TrendWindow::setState(State state, const QString &caption)
     m_state = state;
     if (state != State::Shown)
         m_chart->setBars({});
-    const QString text =
-        state == State::Loading ? u"正在向 Open-Meteo 查询%1的空气趋势…"_s.arg(m_city) : caption;
+    const QString text = state == State::Loading ? WindowSentences::trendLoading(m_city) : caption;
     m_caption->setText(text);
     // What the picture shows, for those who cannot see it: the caption says it in one line.
     m_chart->setAccessibleDescription(text);

@@ -15,6 +15,7 @@
 #include "ReadingTint.h"
 #include "ResultLines.h"
 #include "TrendWindow.h"
+#include "WindowSentences.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -209,13 +210,13 @@ void TForm1::openLink(const QUrl &address)
 void TForm1::showAddressToOpen(const QUrl &address)
 {
     const QString text = address.toString();
-    const QString sentence = u"没有浏览器能打开这个地址，请手动打开：%1"_s.arg(text);
-    showStatus(sentence, {text}, {{u"复制地址"_s, [this, text] {
+    const QString sentence = WindowSentences::noBrowserFor(text);
+    showStatus(sentence, {text}, {{WindowSentences::copyAddress(), [this, text] {
                                        QGuiApplication::clipboard()->setText(text);
                                        // The copy is said where the button was pressed.
                                        if (const QList<QToolButton *> buttons = StatusBar1->actionButtons();
                                            !buttons.isEmpty() && StatusBar1->currentMessage().endsWith(text))
-                                           buttons.constLast()->setText(u"已复制"_s);
+                                           buttons.constLast()->setText(WindowSentences::copied());
                                    }}});
 }
 
@@ -228,7 +229,7 @@ void TForm1::Button3Click(QObject *)
         const bool tooLong =
             CityName::judge(CityName::fromBoxText(ComboBox_Url->currentText())) == CityName::Verdict::TooLong;
         const QString text =
-            tooLong ? u"城市名称太长，最多 %1 个字。"_s.arg(CityName::MaxLength) : u"请输入城市名称."_s;
+            tooLong ? WindowSentences::cityTooLong(CityName::MaxLength) : WindowSentences::enterCityName();
         QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, this);
         box.exec();
         return;
@@ -264,7 +265,7 @@ void TForm1::endLookup(const LookupResult &result)
     // After a reading, from either source, the hours before and after it are a click away.
     if (result.outcome == LookupResult::Outcome::Reading) {
         const QString city = result.city;
-        actions.append({u"趋势"_s, [this, city] { showTrend(city); }});
+        actions.append({WindowSentences::trendButton(), [this, city] { showTrend(city); }});
     }
     // The search page asked for a robot check, had no reading or no figure, or answered with an
     // error: in the user's own browser they can pass the check or look for themselves.
@@ -274,7 +275,7 @@ void TForm1::endLookup(const LookupResult &result)
         pageOutcome == Outcome::NoFigure || pageOutcome == Outcome::HttpError;
     if (pageGaveNone && result.searchAddress.isValid()) {
         const QUrl address = result.searchAddress;
-        actions.append({u"在浏览器中打开"_s, [this, address] { openLink(address); }});
+        actions.append({WindowSentences::openInBrowserButton(), [this, address] { openLink(address); }});
     }
     // Too long a line is shortened in the search page's reason first, then in the city's name,
     // then in the advice (which the chart gives too): the index and its level stay whole.
@@ -303,7 +304,7 @@ void TForm1::showStatus(const QString &text, const QStringList &shortenable,
     StatusBar1->showSentence(text, shortenable, actions, detail, kept);
     StatusBar1->setUpdatesEnabled(true);
     // Screen readers read the outcome as the status bar's name; setting it tells them it changed.
-    StatusBar1->setAccessibleName(text.isEmpty() ? u"状态栏"_s : text);
+    StatusBar1->setAccessibleName(text.isEmpty() ? WindowSentences::statusBarName() : text);
 }
 
 void TForm1::Button4Click(QObject *)
@@ -421,7 +422,7 @@ QMenu *TForm1::resultsMenu(const QPoint &position)
     const QString city = readingCityAt(position);
     if (!city.isEmpty()) {
         menu->addSeparator();
-        QAction *trend = menu->addAction(u"查看趋势"_s);
+        QAction *trend = menu->addAction(WindowSentences::viewTrend());
         connect(trend, &QAction::triggered, this, [this, city] { showTrend(city); });
     }
     return menu;
