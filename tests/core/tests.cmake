@@ -16,6 +16,7 @@ lumora_core_test(tst_china_aqi)
 lumora_core_test(tst_trend)
 lumora_core_test(tst_navigation_machine)
 lumora_core_test(tst_robot_check)
+lumora_core_test(tst_result_record)
 
 # The second source's client against servers of the test's own: Qt Network, no engine, no window.
 qt_add_executable(tst_open_meteo ${CMAKE_CURRENT_LIST_DIR}/tst_open_meteo.cpp)
