@@ -3,7 +3,6 @@
 
 #include "WatchSchedule.h"
 
-#include <QTimeZone>
 
 #include <algorithm>
 

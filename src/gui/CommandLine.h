@@ -17,6 +17,7 @@
 //   lumora [-h|--help] [-v|--version]
 //   lumora [--json] [--trend] [--search-host HOST[:PORT]] [--source auto|search|open-meteo]
 //          [--open-meteo-geocoding URL] [--open-meteo-air-quality URL] [--] 城市 [城市…]
+//   lumora --watch [--every MINUTES] [--notify LEVEL] [--json] [lookup options] [--] 城市 [城市…]
 //
 // The options are read before Qt is started, so --help, --version and a usage error need no
 // display and load no platform plugin.
@@ -25,7 +26,7 @@ namespace CommandLine {
 // What the command line asks for.
 struct Request
 {
-    enum class Action { Window, Help, Version, LookUp, UsageError };
+    enum class Action { Window, Help, Version, LookUp, Watch, UsageError };
     Action action = Action::Window;
     bool json = false;
     // Each city's last and next 24 hours from Open-Meteo, after its reading.
@@ -34,6 +35,10 @@ struct Request
     std::optional<LookupSettings::Sources> sources;
     std::optional<QUrl> geocoding;
     std::optional<QUrl> airQuality;
+    // A watch: its pace in minutes (none: every hour at minute 40), and the level from which it
+    // notifies the desktop (none: it does not).
+    std::optional<int> everyMinutes;
+    std::optional<int> notifyLevel;
     // Already cleaned the way the window cleans its city box.
     QStringList cities;
     // For a usage error: the one line that says what is wrong.
@@ -65,6 +70,11 @@ QString usageHint();
 // Says that the window has no display to open on, and how to look a city up without it;
 // returns the exit status.
 int refuseWindowWithoutDisplay();
+
+// A line on stdout, and the program's line on stderr ("lumora: " and the message), each
+// flushed at once: a script or a panel reads them as they come.
+void printOut(const QString &line);
+void printProblem(const QString &message);
 
 // Handles every request but Window: prints what it asks for and returns the exit status.
 // A lookup run starts its own application object from argc and argv.
