@@ -184,7 +184,7 @@ void TestWatch::usageErrors_data()
     QTest::newRow("level 7") << QStringList{u"--watch"_s, u"--notify=7"_s, u"北京"_s}
                              << u"lumora: --notify 的值“7”不是 1 到 6 之间的级别"_s;
     QTest::newRow("a pace without a watch")
-        << QStringList{u"--every"_s, u"10"_s, u"北京"_s} << u"lumora: --every 要与 --watch 一起用"_s;
+        << QStringList{u"--every"_s, u"10"_s, u"北京"_s} << u"lumora: --every 要与 --watch 或 --tray 一起用"_s;
     QTest::newRow("a watch without a city")
         << QStringList{u"--watch"_s} << u"lumora: --watch 要与城市名称一起用"_s;
 }
@@ -351,7 +351,8 @@ void TestWatch::notifiesCrossings()
         QVERIFY2(body.contains(server.host()), qPrintable(body));
         const QVariantMap hints = arguments[6].toMap();
         QCOMPARE(hints.value(u"urgency"_s).value<uchar>(), expected[i].urgency);
-        QCOMPARE(hints.value(u"desktop-entry"_s).toString(), u"lumora"_s);
+        // The menu entry's name, which desktops look the program's notifications up by.
+        QCOMPARE(hints.value(u"desktop-entry"_s).toString(), u"com.example.lumora"_s);
         QCOMPARE(arguments[7].toInt(), -1);
         QCOMPARE(arguments[1].toUInt(), expected[i].replaces);
     }

@@ -16,6 +16,7 @@
 #include "OpenMeteoSource.h"
 #include "PluginLoader.h"
 #include "PrintableText.h"
+#include "TrayRun.h"
 #include "WatchRun.h"
 #include "WatchSchedule.h"
 
@@ -315,13 +316,18 @@ QString startOf(const QString &city)
 
 // The watch's options: a pace and a level, each in its range, and only for a watch.
 std::optional<QString> readWatchOptions(const QCommandLineParser &parser, const QCommandLineOption &watch,
-    const QCommandLineOption &every, const QCommandLineOption &notify, Request &request)
+    const QCommandLineOption &tray, const QCommandLineOption &every, const QCommandLineOption &notify,
+    Request &request)
 {
     for (const QCommandLineOption *option : {&every, &notify})
-        if (parser.isSet(*option) && !parser.isSet(watch))
-            return u"--%1 要与 --watch 一起用"_s.arg(option->names().constFirst());
-    if (parser.isSet(watch) && request.trend)
-        return u"--trend 不能与 --watch 一起用"_s;
+        if (parser.isSet(*option) && !parser.isSet(watch) && !parser.isSet(tray))
+            return u"--%1 要与 --watch 或 --tray 一起用"_s.arg(option->names().constFirst());
+    if (parser.isSet(watch) && parser.isSet(tray))
+        return u"--watch 和 --tray 只能选一个"_s;
+    if ((parser.isSet(watch) || parser.isSet(tray)) && request.trend)
+        return u"--trend 不能与 --%1 一起用"_s.arg(parser.isSet(watch) ? u"watch"_s : u"tray"_s);
+    if (parser.isSet(tray) && request.json)
+        return u"--json 不能与 --tray 一起用；面板模块请用 lumora --watch --json"_s;
     bool ok = false;
     if (parser.isSet(every)) {
         const int minutes = parser.value(every).toInt(&ok);
@@ -394,10 +400,11 @@ Request parse(const QStringList &arguments)
     const QCommandLineOption geocoding(u"open-meteo-geocoding"_s, {}, u"url"_s);
     const QCommandLineOption airQuality(u"open-meteo-air-quality"_s, {}, u"url"_s);
     const QCommandLineOption watch(u"watch"_s);
+    const QCommandLineOption tray(u"tray"_s);
     const QCommandLineOption every(u"every"_s, {}, u"minutes"_s);
     const QCommandLineOption notify(u"notify"_s, {}, u"level"_s);
     parser.addOptions(
-        {help, version, json, trend, searchHost, source, geocoding, airQuality, watch, every, notify});
+        {help, version, json, trend, searchHost, source, geocoding, airQuality, watch, tray, every, notify});
 
     Request request;
     const auto usageError = [&request](const QString &error) {
@@ -463,7 +470,7 @@ Request parse(const QStringList &arguments)
     }
     request.json = parser.isSet(json);
     request.trend = parser.isSet(trend);
-    if (const std::optional<QString> error = readWatchOptions(parser, watch, every, notify, request))
+    if (const std::optional<QString> error = readWatchOptions(parser, watch, tray, every, notify, request))
         return usageError(*error);
     for (const QString &typed : parser.positionalArguments()) {
         const QString city = CityName::fromBoxText(typed);
@@ -486,8 +493,11 @@ Request parse(const QStringList &arguments)
         return usageError(u"--trend 要与城市名称一起用"_s);
     if (parser.isSet(watch) && request.cities.isEmpty())
         return usageError(u"--watch 要与城市名称一起用"_s);
+    if (parser.isSet(tray) && request.cities.size() != 1)
+        return usageError(u"--tray 要与一个城市名称一起用"_s);
     request.action = request.cities.isEmpty() ? Request::Action::Window
         : parser.isSet(watch)                 ? Request::Action::Watch
+        : parser.isSet(tray)                  ? Request::Action::Tray
                                               : Request::Action::LookUp;
     return request;
 }
@@ -524,13 +534,17 @@ PM2.5 空气质量指数：不显示窗口，也不需要显示器，可在脚�
                                再查询；每轮按给出的顺序输出每个城市的一行（用 --json 时
                                每条记录带 round 和 next），查询失败在标准错误输出说明并继续；
                                Ctrl+C 结束
-      --every 分钟               与 --watch 一起用：每隔这么多分钟查询一次（10 到 1440）
-      --notify 级别              与 --watch 一起用：城市的级别升到这一级（1 到 6）或以上时发一条
+      --tray                   在系统托盘显示一个城市的读数（需要显示器和托盘）：图标是级别颜色的
+                               放大镜和指数，提示是状态栏的那句话；按 --watch 的时间表更新，
+                               菜单有立即刷新、趋势、打开 Lumora 和退出
+      --every 分钟               与 --watch 或 --tray 一起用：每隔这么多分钟查询一次（10 到 1440）
+      --notify 级别              与 --watch 或 --tray 一起用：城市的级别升到这一级（1 到 6）或以上时发一条
                                桌面通知，降回这一级以下时再发一条
 
 退出状态：
   0    每个城市都查到了读数
-  1    有城市没有读数（或用 --trend 时没有趋势），或无法加载浏览器引擎；不带城市名称而没有显示器
+  1    有城市没有读数（或用 --trend 时没有趋势），或无法加载浏览器引擎；不带城市名称而没有显示器；
+       用 --tray 而桌面上没有系统托盘
   2    用法错误
   130  被 Ctrl+C 中断
   143  被 SIGTERM 结束（如 --watch 由系统结束）
@@ -578,6 +592,8 @@ int run(const Request &request, int &argc, char **argv)
         return lookUp(request, argc, argv);
     case Request::Action::Watch:
         return WatchRun::run(request, argc, argv);
+    case Request::Action::Tray:
+        return TrayRun::run(request, argc, argv);
     case Request::Action::Window:
         break;
     }

@@ -18,6 +18,7 @@
 //   lumora [--json] [--trend] [--search-host HOST[:PORT]] [--source auto|search|open-meteo]
 //          [--open-meteo-geocoding URL] [--open-meteo-air-quality URL] [--] 城市 [城市…]
 //   lumora --watch [--every MINUTES] [--notify LEVEL] [--json] [lookup options] [--] 城市 [城市…]
+//   lumora --tray [--every MINUTES] [--notify LEVEL] [lookup options] [--] 城市
 //
 // The options are read before Qt is started, so --help, --version and a usage error need no
 // display and load no platform plugin.
@@ -26,7 +27,7 @@ namespace CommandLine {
 // What the command line asks for.
 struct Request
 {
-    enum class Action { Window, Help, Version, LookUp, Watch, UsageError };
+    enum class Action { Window, Help, Version, LookUp, Watch, Tray, UsageError };
     Action action = Action::Window;
     bool json = false;
     // Each city's last and next 24 hours from Open-Meteo, after its reading.
@@ -53,6 +54,7 @@ enum ExitStatus : int {
     EveryCityRead = 0,
     SomeCityUnread = 1, // or the engine could not be loaded
     NoDisplay = 1, // no city, and no display to open the window on
+    NoTray = 1, // --tray without a tray on the desktop (and without --notify)
     UsageError = 2,
     // A termination signal gives 128 + its number (Ctrl+C: 130).
     SignalBase = 128,

@@ -3,6 +3,8 @@
 
 #include "DesktopNotifications.h"
 
+#include "LumoraConfig.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -56,7 +58,7 @@ void DesktopNotifications::show(const QString &key, const Notification &notifica
         u"/org/freedesktop/Notifications"_s, u"org.freedesktop.Notifications"_s, u"Notify"_s);
     const QVariantMap hints{
         {u"urgency"_s, QVariant::fromValue(uchar(notification.urgency))},
-        {u"desktop-entry"_s, u"lumora"_s},
+        {u"desktop-entry"_s, QString::fromUtf16(LumoraConfig::DesktopEntry)},
     };
     call << u"Lumora"_s << m_ids.value(key, 0u) << u"lumora"_s << notification.summary << notification.body
          << QStringList() << hints << qint32(-1);

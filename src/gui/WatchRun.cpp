@@ -18,6 +18,11 @@ int run(const CommandLine::Request &request, int &argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"lumora"_s);
+    return watch(request);
+}
+
+int watch(const CommandLine::Request &request)
+{
     int status = CommandLine::EveryCityRead;
     WatchRounds rounds(request,
         {
@@ -39,7 +44,7 @@ int run(const CommandLine::Request &request, int &argc, char **argv)
         rounds.stop();
     });
     rounds.start();
-    return app.exec();
+    return QCoreApplication::exec();
 }
 
 } // namespace WatchRun

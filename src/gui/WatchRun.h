@@ -10,5 +10,7 @@
 namespace WatchRun {
 
 int run(const CommandLine::Request &request, int &argc, char **argv);
+// The same in the application object that is already there.
+int watch(const CommandLine::Request &request);
 
 } // namespace WatchRun
