@@ -3,10 +3,10 @@
 
 #include "PageServer.h"
 #include "PrivateBus.h"
+#include "StandInTrayHost.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QImage>
@@ -78,39 +78,6 @@ QRgb rimColour(const QImage &image)
 
 } // namespace
 
-// The desktop's tray as a test plays it: owns org.kde.StatusNotifierWatcher, says a host is
-// there, and records each item that registers.
-class StandInWatcher : public QObject, protected QDBusContext
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ isHostRegistered)
-    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
-    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
-
-public:
-    bool isHostRegistered() const { return true; }
-    int protocolVersion() const { return 0; }
-    QStringList items() const { return registered; }
-
-    // Each item as service name (as it gave it) and the connection it came from.
-    QStringList registered;
-    QStringList senders;
-
-public Q_SLOTS:
-    void RegisterStatusNotifierItem(const QString &service)
-    {
-        registered << service;
-        senders << message().service();
-    }
-    void RegisterStatusNotifierHost(const QString &) { }
-
-Q_SIGNALS:
-    void StatusNotifierItemRegistered(const QString &service);
-    void StatusNotifierItemUnregistered(const QString &service);
-    void StatusNotifierHostRegistered();
-};
-
 // `lumora --tray` on a display of the test's own, with a stand-in tray host on a private bus:
 // what a host reads of the item (its title, its tooltip, its icon) before the first reading,
 // after a reading and after a failed round; and what happens without a host.
@@ -142,7 +109,7 @@ private:
     QHash<QString, int> asked;
     int firstDelayMs = 0;
     std::unique_ptr<PrivateBus> bus;
-    std::unique_ptr<StandInWatcher> watcher;
+    std::unique_ptr<StandInTrayHost> watcher;
     std::unique_ptr<QProcess> tray;
 };
 
@@ -192,8 +159,6 @@ void TestTray::cleanup()
         tray->waitForFinished();
     }
     tray.reset();
-    if (watcher)
-        bus->connection().unregisterService(u"org.kde.StatusNotifierWatcher"_s);
     watcher.reset();
     bus.reset();
 }
@@ -218,11 +183,11 @@ void TestTray::startTray(const QStringList &arguments)
 
 QVariant TestTray::property(const QString &name) const
 {
-    if (!watcher || watcher->registered.isEmpty())
+    if (!watcher || watcher->senders().isEmpty())
         return {};
     // Qt names the item's service in its registration and serves the item on that connection.
-    QDBusMessage get = QDBusMessage::createMethodCall(watcher->senders.constFirst(), u"/StatusNotifierItem"_s,
-        u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
+    QDBusMessage get = QDBusMessage::createMethodCall(watcher->senders().constFirst(),
+        u"/StatusNotifierItem"_s, u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
     get << ItemInterface << name;
     const QDBusMessage reply = bus->connection().call(get, QDBus::Block, 5000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -258,15 +223,12 @@ QList<QImage> TestTray::iconPixmaps() const
 // and the icon is in the level's colour at every size the host is offered, then grey.
 void TestTray::showsTheReading()
 {
-    watcher = std::make_unique<StandInWatcher>();
-    QVERIFY(bus->connection().registerObject(u"/StatusNotifierWatcher"_s, watcher.get(),
-        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties |
-            QDBusConnection::ExportAllSignals));
-    QVERIFY(bus->connection().registerService(u"org.kde.StatusNotifierWatcher"_s));
+    watcher = std::make_unique<StandInTrayHost>();
+    QVERIFY(watcher->start(bus->connection()));
     answers = {{u"北京"_s, {186, 95, NoReading}}};
     firstDelayMs = 3000;
     startTray({u"北京"_s});
-    QTRY_VERIFY_WITH_TIMEOUT(!watcher->registered.isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!watcher->items().isEmpty(), 20000);
 
     // Before the first reading.
     QTRY_COMPARE_WITH_TIMEOUT(toolTip(), u"正在查询北京…"_s, 10000);
