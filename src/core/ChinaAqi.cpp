@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <span>
 
 using namespace Qt::StringLiterals;
@@ -13,26 +14,20 @@ namespace ChinaAqi {
 
 namespace {
 
-// The IAQI at each breakpoint of Table 1.
+// The IAQI at each breakpoint of Table 3.
 constexpr std::array<int, 8> IaqiSteps = {0, 50, 100, 150, 200, 300, 400, 500};
 
-// Breakpoints of Table 1, at the IAQI steps above; a table may stop before 500.
-constexpr double Pm2_5Day[] = {0, 35, 75, 115, 150, 250, 350, 500};
-constexpr double Pm10Day[] = {0, 50, 150, 250, 350, 420, 500, 600};
-constexpr double O3Hour[] = {0, 160, 200, 300, 400, 800, 1000, 1200};
-constexpr double No2Hour[] = {0, 100, 200, 700, 1200, 2340, 3090, 3840};
-constexpr double So2Hour[] = {0, 150, 500, 650, 800};
-constexpr double So2Day[] = {0, 50, 150, 475, 800, 1600, 2100, 2620};
-constexpr double CoHour[] = {0, 5, 10, 35, 60, 90, 120, 150};
+// Breakpoints of Table 3 at the IAQI steps above, in the units the concentrations are rounded to:
+// whole µg/m³, CO in tenths of a mg/m³. A table may stop before 500; above its last breakpoint a
+// pollutant has that breakpoint's IAQI (SO2 over 800 µg/m³ in an hour is 200).
+constexpr std::int64_t Pm2_5Day[] = {0, 35, 60, 115, 150, 250, 350, 500};
+constexpr std::int64_t Pm10Day[] = {0, 50, 120, 250, 350, 420, 500, 600};
+constexpr std::int64_t O3Hour[] = {0, 160, 200, 300, 400, 800, 1000, 1200};
+constexpr std::int64_t No2Hour[] = {0, 100, 200, 700, 1200, 2340, 3090, 3840};
+constexpr std::int64_t So2Hour[] = {0, 150, 500, 650, 800};
+constexpr std::int64_t CoHourTenths[] = {0, 50, 100, 350, 600, 900, 1200, 1500};
 
-// The 1-hour SO2 table ends at 800 µg/m³; above it the standard reckons SO2 by its 24-hour table.
-constexpr double So2HourEnd = 800;
-
-// A concentration given to a tenth can land a hair above a whole IAQI in binary arithmetic; such a
-// hair must not round up to the next whole number.
-constexpr double RoundingSlack = 1e-9;
-
-std::span<const double> breakpointsFor(Pollutant pollutant, double concentration)
+std::span<const std::int64_t> breakpointsFor(Pollutant pollutant)
 {
     switch (pollutant) {
     case Pollutant::PM2_5:
@@ -44,11 +39,50 @@ std::span<const double> breakpointsFor(Pollutant pollutant, double concentration
     case Pollutant::NO2:
         return No2Hour;
     case Pollutant::SO2:
-        return concentration > So2HourEnd ? std::span<const double>(So2Day) : So2Hour;
+        return So2Hour;
     case Pollutant::CO:
-        return CoHour;
+        return CoHourTenths;
     }
     return {};
+}
+
+// The units a concentration is rounded to in each of its own: a whole µg/m³, or a tenth of a
+// mg/m³ for CO.
+double unitsPerConcentration(Pollutant pollutant)
+{
+    return pollutant == Pollutant::CO ? 10 : 1;
+}
+
+// A figure within half a millionth (of a µg/m³ or mg/m³) of a half is that half: the decimal
+// figure a source gives, not its binary double, decides. Half a millionth is far finer than any
+// source's figures (and than a mean of a few thousand of them can land beside a half), and far
+// coarser than the binary error of such a figure.
+constexpr double HalfSlack = 5e-7;
+
+// From 2^53 on every double is a whole number: nothing is left to round.
+constexpr double WholeFrom = 9007199254740992.0;
+
+// Far beyond every table a concentration is held here, which still compares as beyond them.
+constexpr double HeldAt = 1e18;
+
+// A non-negative finite concentration in whole units (rounded), an exact half to the even one.
+std::int64_t roundedUnits(double concentration, double unitsPer)
+{
+    const double units = concentration * unitsPer;
+    if (!(units < HeldAt))
+        return std::int64_t(HeldAt);
+    const double whole = std::floor(units);
+    const double fraction = units - whole; // exact
+    const double slack = HalfSlack * unitsPer;
+    auto rounded = std::int64_t(whole);
+    if (fraction > 0.5 + slack || (fraction >= 0.5 - slack && rounded % 2 == 1))
+        ++rounded;
+    return rounded;
+}
+
+bool isConcentration(double concentration)
+{
+    return std::isfinite(concentration) && concentration >= 0;
 }
 
 constexpr Pollutant AllPollutants[] = {
@@ -56,24 +90,34 @@ constexpr Pollutant AllPollutants[] = {
 
 } // namespace
 
+std::optional<double> rounded(Pollutant pollutant, double concentration)
+{
+    if (!isConcentration(concentration))
+        return std::nullopt;
+    if (concentration >= WholeFrom)
+        return concentration;
+    const double unitsPer = unitsPerConcentration(pollutant);
+    return double(roundedUnits(concentration, unitsPer)) / unitsPer;
+}
+
 std::optional<int> iaqi(Pollutant pollutant, double concentration)
 {
-    if (!std::isfinite(concentration) || concentration < 0)
+    if (!isConcentration(concentration))
         return std::nullopt;
-    const std::span<const double> breakpoints = breakpointsFor(pollutant, concentration);
+    const std::int64_t c = roundedUnits(concentration, unitsPerConcentration(pollutant));
+    const std::span<const std::int64_t> breakpoints = breakpointsFor(pollutant);
     for (size_t hi = 1; hi < breakpoints.size(); ++hi) {
-        if (concentration > breakpoints[hi])
+        if (c > breakpoints[hi])
             continue;
-        const double bpLo = breakpoints[hi - 1];
-        const double bpHi = breakpoints[hi];
-        const int iaqiLo = IaqiSteps[hi - 1];
-        const int iaqiHi = IaqiSteps[hi];
-        // Multiplied before dividing, so that a whole result comes out whole.
-        const double exact = (iaqiHi - iaqiLo) * (concentration - bpLo) / (bpHi - bpLo) + iaqiLo;
-        return int(std::ceil(exact - RoundingSlack));
+        const std::int64_t bpLo = breakpoints[hi - 1];
+        const std::int64_t span = breakpoints[hi] - bpLo;
+        const std::int64_t rise = IaqiSteps[hi] - IaqiSteps[hi - 1];
+        // The interpolation in whole numbers, rounded up: exact, so that a whole result stays whole.
+        const std::int64_t above = (rise * (c - bpLo) + span - 1) / span;
+        return IaqiSteps[hi - 1] + int(above);
     }
-    // Beyond the last breakpoint: the top of the scale.
-    return IaqiSteps.back();
+    // Beyond the table: its last breakpoint's index.
+    return IaqiSteps[breakpoints.size() - 1];
 }
 
 std::optional<double> valueOf(const Concentrations &concentrations, Pollutant pollutant)

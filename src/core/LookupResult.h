@@ -32,7 +32,7 @@ struct LookupResult
     };
 
     // The scale every index is on: China's, as the monitoring stations and Lumora's sums give it.
-    static constexpr QStringView Scale = u"HJ 633-2012";
+    static constexpr QStringView Scale = u"HJ 633-2026";
 
     Outcome outcome = Outcome::NoReading;
     QString city;
@@ -75,7 +75,7 @@ struct LookupResult
     // page's reason beside it), else the search page's own result with the second source's reason.
     static LookupResult withSecondSource(const LookupResult &search, const LookupResult &second);
     // What the status bar says of a reading from the model, with why the search page gave none
-    // (nothing when it was not asked): 北京：69，2级 良（模型估算；搜索网站要求人机验证）
+    // (nothing when it was not asked): 北京：80，2级 良（模型估算；搜索网站要求人机验证）
     static QString modelReadingMessage(const LookupResult &reading, const QString &reason);
     // The search page's outcome in a few words, for the sentence of a second-source reading.
     static QString searchReasonWords(const LookupResult &search);

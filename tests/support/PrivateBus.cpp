@@ -3,11 +3,13 @@
 
 #include "PrivateBus.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QTest>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -83,7 +85,14 @@ bool PrivateBus::startNotificationService()
     if (!m_notifications.waitForStarted())
         return false;
     QDBusConnectionInterface *bus = connection().interface();
-    return QTest::qWaitFor([&] { return bus->isServiceRegistered(NotificationService).value(); }, 10000);
+    const QDeadlineTimer deadline(10000);
+    while (!bus->isServiceRegistered(NotificationService).value()) {
+        if (deadline.hasExpired() || m_notifications.state() == QProcess::NotRunning)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 QList<PrivateBus::Call> PrivateBus::notificationCalls() const

@@ -3,8 +3,8 @@
 
 #include "WatchRun.h"
 
-#include "Application.h"
 #include "PrintableText.h"
+#include "TerminationSignals.h"
 #include "WatchRounds.h"
 
 #include <QCoreApplication>

@@ -78,7 +78,8 @@ int refuseWindowWithoutDisplay();
 void printOut(const QString &line);
 void printProblem(const QString &message);
 
-// Handles every request but Window: prints what it asks for and returns the exit status.
+// Handles every request but Window and Tray (the program starts those): prints what it asks for
+// and returns the exit status.
 // A lookup run starts its own application object from argc and argv.
 int run(const Request &request, int &argc, char **argv);
 

@@ -7,6 +7,7 @@
 #include "DisplayCheck.h"
 #include "ReadingTray.h"
 #include "Startup.h"
+#include "TerminationSignals.h"
 #include "WatchRun.h"
 
 #include <QSystemTrayIcon>

@@ -5,7 +5,6 @@
 
 #include "AddressPolicy.h"
 #include "AirTrend.h"
-#include "Application.h"
 #include "BrowserEngine.h"
 #include "CityLookups.h"
 #include "CityName.h"
@@ -16,7 +15,7 @@
 #include "OpenMeteoSource.h"
 #include "PluginLoader.h"
 #include "PrintableText.h"
-#include "TrayRun.h"
+#include "TerminationSignals.h"
 #include "WatchRun.h"
 #include "WatchSchedule.h"
 
@@ -511,7 +510,7 @@ QString helpText()
 PM2.5 空气质量指数：不显示窗口，也不需要显示器，可在脚本、面板和定时任务中使用。
 每个城市输出一行，按给出的顺序；最多同时打开 4 个页面。城市名称最多 %2 个字；
 以“-”开头的城市名称写在 -- 之后，例如 lumora -- -北京。
-搜索页面没有读数时（人机验证、没有结果、出错、超时），改问 Open-Meteo，按 HJ 633-2012
+搜索页面没有读数时（人机验证、没有结果、出错、超时），改问 Open-Meteo，按 HJ 633-2026
 算出中国的空气质量指数；这是 CAMS 模型估算（约 25 公里网格），不是监测站的读数，
 数据来自 Open-Meteo.com（CC BY 4.0）。
 
@@ -593,7 +592,6 @@ int run(const Request &request, int &argc, char **argv)
     case Request::Action::Watch:
         return WatchRun::run(request, argc, argv);
     case Request::Action::Tray:
-        return TrayRun::run(request, argc, argv);
     case Request::Action::Window:
         break;
     }
