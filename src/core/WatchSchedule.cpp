@@ -3,7 +3,6 @@
 
 #include "WatchSchedule.h"
 
-
 #include <algorithm>
 
 using namespace std::chrono;

@@ -183,8 +183,8 @@ void TestWatch::usageErrors_data()
                              << u"lumora: --notify 的值“0”不是 1 到 6 之间的级别"_s;
     QTest::newRow("level 7") << QStringList{u"--watch"_s, u"--notify=7"_s, u"北京"_s}
                              << u"lumora: --notify 的值“7”不是 1 到 6 之间的级别"_s;
-    QTest::newRow("a pace without a watch")
-        << QStringList{u"--every"_s, u"10"_s, u"北京"_s} << u"lumora: --every 要与 --watch 或 --tray 一起用"_s;
+    QTest::newRow("a pace without a watch") << QStringList{u"--every"_s, u"10"_s, u"北京"_s}
+                                            << u"lumora: --every 要与 --watch 或 --tray 一起用"_s;
     QTest::newRow("a watch without a city")
         << QStringList{u"--watch"_s} << u"lumora: --watch 要与城市名称一起用"_s;
 }
