@@ -354,16 +354,6 @@ bool hasNonAsciiLetter(QStringView text)
 
 } // namespace
 
-void printOut(const QString &line)
-{
-    print(stdout, line);
-}
-
-void printProblem(const QString &message)
-{
-    printError(message);
-}
-
 LookupSettings Request::settings() const
 {
     LookupSettings settings = LookupSettings::defaults();

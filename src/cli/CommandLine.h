@@ -73,11 +73,6 @@ QString usageHint();
 // returns the exit status.
 int refuseWindowWithoutDisplay();
 
-// A line on stdout, and the program's line on stderr ("lumora: " and the message), each
-// flushed at once: a script or a panel reads them as they come.
-void printOut(const QString &line);
-void printProblem(const QString &message);
-
 // Handles every request but Window and Tray (the program starts those): prints what it asks for
 // and returns the exit status.
 // A lookup run starts its own application object from argc and argv.

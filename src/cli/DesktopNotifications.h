@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "WatchRounds.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -16,12 +18,7 @@
 class DesktopNotifications : public QObject
 {
 public:
-    struct Notification
-    {
-        QString summary;
-        QString body;
-        int urgency = 1; // 0 low, 1 normal, 2 critical
-    };
+    using Notification = WatchRounds::Notification;
 
     explicit DesktopNotifications(
         std::function<void(const QString &why)> unavailable, QObject *parent = nullptr);

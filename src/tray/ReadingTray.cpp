@@ -8,6 +8,7 @@
 #include "ShellOpen.h"
 #include "TrendWindow.h"
 #include "Unit1.h"
+#include "WatchRun.h"
 
 #include <QCoreApplication>
 
@@ -17,12 +18,14 @@ ReadingTray::ReadingTray(const CommandLine::Request &request, std::function<void
     : m_request(request)
     , m_city(request.cities.constFirst())
     , m_quit(std::move(quit))
-    , m_rounds(request,
+    , m_rounds(WatchRun::planFor(request, QCoreApplication::applicationFilePath()),
           {
               [this](const QJsonObject &record) { onRecord(record); },
               [this](const QString &why) { onRoundFailed(why); },
               [this] { m_quit(m_status); },
-          })
+          },
+          request.notifyLevel,
+          request.notifyLevel ? WatchRun::desktopNotifier(this) : WatchRounds::Notifier())
 {
     m_menu.addAction(u"立即刷新"_s, this, [this] { m_rounds.roundNow(); })->setObjectName(u"refreshAction"_s);
     m_menu.addAction(u"趋势"_s, this, &ReadingTray::openTrend)->setObjectName(u"trendAction"_s);

@@ -8,6 +8,7 @@
 #include "ReadingTray.h"
 #include "Startup.h"
 #include "TerminationSignals.h"
+#include "WatchPrinter.h"
 #include "WatchRun.h"
 
 #include <QSystemTrayIcon>
@@ -22,11 +23,11 @@ namespace {
 int withoutTray(const CommandLine::Request &request, const std::function<int()> &watch)
 {
     if (!request.notifyLevel) {
-        CommandLine::printProblem(u"桌面上没有系统托盘，无法显示托盘图标；在终端监视请用 lumora --watch %1，"
-                                  u"或加上 --notify 级别 改发桌面通知"_s.arg(request.cities.constFirst()));
+        WatchPrinter::printProblem(u"桌面上没有系统托盘，无法显示托盘图标；在终端监视请用 lumora --watch %1，"
+                                   u"或加上 --notify 级别 改发桌面通知"_s.arg(request.cities.constFirst()));
         return CommandLine::NoTray;
     }
-    CommandLine::printProblem(
+    WatchPrinter::printProblem(
         u"桌面上没有系统托盘：改为在终端监视，级别到 %1 级或以上时发桌面通知"_s.arg(*request.notifyLevel));
     return watch();
 }

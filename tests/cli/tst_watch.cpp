@@ -217,17 +217,26 @@ void TestWatch::roundsInOrder()
     startWatch(json ? QStringList{u"--json"_s, u"南京"_s, u"厦门"_s} : QStringList{u"南京"_s, u"厦门"_s});
     QVERIFY(waitForLines(2));
     const qint64 watchPid = watch->processId();
-    // Until the second round prints, at some moment the watch is alone.
+    // Until the second round prints, at some moment the watch is alone: a Qt Core program that
+    // has not even Qt Gui mapped.
     bool aloneBetweenRounds = false;
+    QByteArray mapped; // the watch's maps then
     QVERIFY(QTest::qWaitFor(
         [&] {
-            if (ProcessTree::members(watchPid) == QList<qint64>{watchPid} && engineProcesses().isEmpty())
+            if (!aloneBetweenRounds && ProcessTree::members(watchPid) == QList<qint64>{watchPid} &&
+                engineProcesses().isEmpty()) {
                 aloneBetweenRounds = true;
+                QFile maps(u"/proc/%1/maps"_s.arg(watchPid));
+                if (maps.open(QIODevice::ReadOnly))
+                    mapped = maps.readAll();
+            }
             out += watch->readAllStandardOutput();
             return linesOf(out).size() >= 4;
         },
         30000));
     QVERIFY(aloneBetweenRounds);
+    QVERIFY(mapped.contains("libQt6Core"));
+    QVERIFY(!mapped.contains("libQt6Gui"));
     QCOMPARE(watch->state(), QProcess::Running);
     const QStringList lines = linesOf(out).mid(0, 4);
     if (!json) {

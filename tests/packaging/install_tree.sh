@@ -159,5 +159,15 @@ else
     esac
 fi
 
+# The watch's own program, which `lumora --watch` becomes: in the private library folder, on Qt
+# Core alone.
+watch=$(find "$prefix" -name 'lumora-watch' -path '*/lumora/*' -type f | head -n 1)
+if [ -z "$watch" ] || [ ! -x "$watch" ]; then
+    fail "the watch's program (lumora/lumora-watch) is not installed"
+else
+    ! ldd "$watch" | grep -q "not found" || fail "lumora-watch: unresolved libraries"
+    ! ldd "$watch" | grep -q "libQt6Gui" || fail "lumora-watch links Qt Gui"
+fi
+
 [ "$failures" -eq 0 ] || exit 1
 echo "install tree in order"

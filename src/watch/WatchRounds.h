@@ -3,8 +3,6 @@
 
 #pragma once
 
-#include "CommandLine.h"
-#include "DesktopNotifications.h"
 #include "NotifyPolicy.h"
 #include "WatchSchedule.h"
 
@@ -12,6 +10,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QProcess>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -19,16 +18,39 @@
 #include <optional>
 
 // The rounds of a watch (`--watch`, `--tray`): the cities looked up now and then at each round of
-// the WatchSchedule, each city's record handed on in the order given, and, with `--notify`, the
-// desktop told when a city's level crosses the threshold.
+// the WatchSchedule, each city's record handed on in the order given, and, with a notification
+// level, the desktop told when a city's level crosses it.
 //
 // Each round is a lookup run of its own, in a child process (`lumora --json`): the engine's
 // helper processes (its zygotes, its renderers) live as long as the process that started them,
 // so between rounds no engine process is alive and the watch holds no more than a Qt Core
-// program with one timer.
+// program with one timer. Qt Core alone: `lumora-watch` is built on it.
 class WatchRounds : public QObject
 {
 public:
+    // What a watch looks up, and how often.
+    struct Plan
+    {
+        // The program that looks a round up, and its options (a lookup run's: `--json` and the
+        // sources); the cities follow them, after "--".
+        QString program;
+        QStringList lookupOptions;
+        QStringList cities;
+        // None: every hour at minute 40.
+        std::optional<int> everyMinutes;
+        // The search host, as a notification names the source.
+        QString searchHost;
+    };
+
+    // A notification the desktop is to show in place of the city's earlier one.
+    struct Notification
+    {
+        QString summary;
+        QString body;
+        int urgency = 1; // 0 low, 1 normal, 2 critical
+    };
+    using Notifier = std::function<void(const QString &city, const Notification &notification)>;
+
     struct Events
     {
         // Each city's record of the round (as `lumora --json` prints it), with its `round` and the
@@ -40,7 +62,9 @@ public:
         std::function<void()> stopped;
     };
 
-    WatchRounds(const CommandLine::Request &request, Events events, QObject *parent = nullptr);
+    // With a notification level (NotifyPolicy), each crossing goes to `notifier`.
+    WatchRounds(Plan plan, Events events, std::optional<int> notifyLevel = std::nullopt,
+        Notifier notifier = {}, QObject *parent = nullptr);
     ~WatchRounds() override;
 
     // The first round, from the event loop.
@@ -64,8 +88,7 @@ private:
     void roundEnded(int exitCode, QProcess::ExitStatus status);
     QStringList lookupArguments() const;
 
-    const CommandLine::Request m_request;
-    const LookupSettings m_settings;
+    const Plan m_plan;
     Events m_events;
     WatchSchedule m_schedule;
     QElapsedTimer m_monotonic;
@@ -78,5 +101,5 @@ private:
     QDateTime m_roundTime;
     bool m_stopping = false;
     std::optional<NotifyPolicy> m_policy;
-    std::unique_ptr<DesktopNotifications> m_notifications;
+    Notifier m_notifier;
 };

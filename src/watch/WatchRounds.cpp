@@ -23,37 +23,33 @@ constexpr const char *TestPaceVariable = "LUMORA_WATCH_TEST_PACE_MS";
 // How long a round's lookups get to end after the watch is told to stop.
 constexpr milliseconds StopGrace{10'000};
 
-WatchSchedule scheduleFor(const CommandLine::Request &request)
+WatchSchedule scheduleFor(const WatchRounds::Plan &plan)
 {
     bool ok = false;
     const int testPace = qEnvironmentVariableIntValue(TestPaceVariable, &ok);
     if (ok && testPace > 0)
         return WatchSchedule::every(milliseconds(testPace));
-    if (request.everyMinutes)
-        return WatchSchedule::every(minutes(*request.everyMinutes));
+    if (plan.everyMinutes)
+        return WatchSchedule::every(minutes(*plan.everyMinutes));
     return WatchSchedule::hourly();
 }
 
 } // namespace
 
-WatchRounds::WatchRounds(const CommandLine::Request &request, Events events, QObject *parent)
+WatchRounds::WatchRounds(
+    Plan plan, Events events, std::optional<int> notifyLevel, Notifier notifier, QObject *parent)
     : QObject(parent)
-    , m_request(request)
-    , m_settings(request.settings())
+    , m_plan(std::move(plan))
     , m_events(std::move(events))
-    , m_schedule(scheduleFor(request))
+    , m_schedule(scheduleFor(m_plan))
+    , m_notifier(std::move(notifier))
 {
     m_monotonic.start();
     m_lookTimer.setSingleShot(true);
     m_lookTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_lookTimer, &QTimer::timeout, this, &WatchRounds::look);
-    if (request.notifyLevel) {
-        m_policy.emplace(*request.notifyLevel);
-        m_notifications = std::make_unique<DesktopNotifications>([](const QString &why) {
-            CommandLine::printProblem(u"不能发桌面通知（%1）：会话总线上没有通知服务 "
-                                      u"org.freedesktop.Notifications；继续监视，不再通知"_s.arg(why));
-        });
-    }
+    if (notifyLevel && m_notifier)
+        m_policy.emplace(*notifyLevel);
 }
 
 WatchRounds::~WatchRounds()
@@ -97,14 +93,7 @@ void WatchRounds::look()
 
 QStringList WatchRounds::lookupArguments() const
 {
-    QStringList arguments{u"--json"_s, u"--source"_s, LookupSettings::wordFor(m_settings.sources)};
-    if (m_request.searchHost)
-        arguments << u"--search-host"_s << *m_request.searchHost;
-    if (m_request.geocoding)
-        arguments << u"--open-meteo-geocoding"_s << m_request.geocoding->toString();
-    if (m_request.airQuality)
-        arguments << u"--open-meteo-air-quality"_s << m_request.airQuality->toString();
-    return arguments << u"--"_s << m_request.cities;
+    return m_plan.lookupOptions + QStringList{u"--"_s} + m_plan.cities;
 }
 
 void WatchRounds::startRound()
@@ -121,7 +110,7 @@ void WatchRounds::startRound()
     m_round->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     connect(m_round.get(), &QProcess::readyReadStandardOutput, this, &WatchRounds::readRecords);
     connect(m_round.get(), &QProcess::finished, this, &WatchRounds::roundEnded);
-    m_round->start(QCoreApplication::applicationFilePath(), lookupArguments());
+    m_round->start(m_plan.program, lookupArguments());
 }
 
 void WatchRounds::readRecords()
@@ -160,8 +149,8 @@ void WatchRounds::notifyOf(const QJsonObject &record)
     const QDateTime observed = QDateTime::fromString(record.value(u"observed"_s).toString(), Qt::ISODate);
     const QString source = record.value(u"source"_s).toString() == u"open-meteo"_s
         ? u"来源：Open-Meteo 模型估算，%1"_s.arg(hourText(observed.isValid() ? observed : m_roundTime))
-        : u"来源：搜索页面 %1，%2 查询"_s.arg(m_settings.searchHost, hourText(m_roundTime));
-    m_notifications->show(city,
+        : u"来源：搜索页面 %1，%2 查询"_s.arg(m_plan.searchHost, hourText(m_roundTime));
+    m_notifier(city,
         {NotifyPolicy::summary(change, city, index, level), u"%1。\n%2"_s.arg(level.advice, source),
             NotifyPolicy::urgency(level)});
 }
@@ -175,7 +164,7 @@ void WatchRounds::roundEnded(int exitCode, QProcess::ExitStatus status)
         m_events.stopped();
         return;
     }
-    if (status != QProcess::NormalExit || m_records < m_request.cities.size()) {
+    if (status != QProcess::NormalExit || m_records < m_plan.cities.size()) {
         const QString why = status != QProcess::NormalExit ? u"查询进程意外结束"_s
                                                            : u"查询进程的退出状态为 %1"_s.arg(exitCode);
         m_events.roundFailed(u"第 %1 轮查询没有完成（%2）；下一轮在 %3"_s.arg(m_roundNumber)
