@@ -111,7 +111,8 @@ else
             sh "$completion" "$@"
     }
     [ "$(complete_words lumora --se)" = "--search-host" ] || fail "completion of --se: $(complete_words lumora --se)"
-    [ "$(complete_words lumora --tr)" = "--trend" ] || fail "completion of --tr: $(complete_words lumora --tr)"
+    [ "$(complete_words lumora --tre)" = "--trend" ] || fail "completion of --tre: $(complete_words lumora --tre)"
+    [ "$(complete_words lumora --notify "")" = "1 2 3 4 5 6" ] || fail "completion of --notify: $(complete_words lumora --notify "")"
     [ "$(complete_words lumora --source o)" = "open-meteo" ] || fail "completion of --source o: $(complete_words lumora --source o)"
     [ "$(complete_words lumora --json 成)" = "成都" ] || fail "completion of 成: $(complete_words lumora --json 成)"
     [ -z "$(complete_words lumora --search-host "")" ] || fail "completion offers a search host"
