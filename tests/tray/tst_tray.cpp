@@ -3,11 +3,13 @@
 
 #include "PageServer.h"
 #include "PrivateBus.h"
+#include "ProcessTree.h"
 #include "StandInTrayHost.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QImage>
 #include <QPainter>
@@ -91,11 +93,16 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void showsTheReading();
+    void menu();
     void withoutTrayHost_data();
     void withoutTrayHost();
 
 private:
-    void startTray(const QStringList &arguments);
+    // Starts the tray with its rounds PaceMs apart, or at the pace its options give.
+    void startTray(const QStringList &arguments, bool testPace = true);
+    // The tray menu's entries by label, as the host reads them (com.canonical.dbusmenu).
+    QHash<QString, int> menuEntries(QStringList *labels) const;
+    void clickMenuEntry(int id) const;
     // The item's property over the bus.
     QVariant property(const QString &name) const;
     QString toolTip() const;
@@ -163,7 +170,7 @@ void TestTray::cleanup()
     bus.reset();
 }
 
-void TestTray::startTray(const QStringList &arguments)
+void TestTray::startTray(const QStringList &arguments, bool testPace)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString &name : {u"WAYLAND_DISPLAY"_s, u"XAUTHORITY"_s, u"QT_QPA_PLATFORM"_s})
@@ -173,7 +180,8 @@ void TestTray::startTray(const QStringList &arguments)
     env.insert(u"HOME"_s, tmp.path());
     env.insert(u"XDG_RUNTIME_DIR"_s, tmp.path());
     env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus->address());
-    env.insert(u"LUMORA_WATCH_TEST_PACE_MS"_s, QString::number(PaceMs));
+    if (testPace)
+        env.insert(u"LUMORA_WATCH_TEST_PACE_MS"_s, QString::number(PaceMs));
     tray = std::make_unique<QProcess>();
     tray->setProcessEnvironment(env);
     tray->start(QString::fromLocal8Bit(LUMORA_EXECUTABLE),
@@ -294,6 +302,84 @@ void TestTray::showsTheReading()
         painter.end();
         QVERIFY(sheet.save(picture));
     }
+}
+
+namespace {
+
+// A dbusmenu layout item, (ia{sv}av), and its children, depth first: each entry's id and label.
+void readLayout(const QDBusArgument &item, QList<std::pair<int, QString>> &entries)
+{
+    int id = 0;
+    QVariantMap properties;
+    item.beginStructure();
+    item >> id >> properties;
+    if (properties.contains(u"label"_s))
+        entries.append({id, properties.value(u"label"_s).toString()});
+    item.beginArray();
+    while (!item.atEnd()) {
+        QDBusVariant child;
+        item >> child;
+        readLayout(child.variant().value<QDBusArgument>(), entries);
+    }
+    item.endArray();
+    item.endStructure();
+}
+
+} // namespace
+
+QHash<QString, int> TestTray::menuEntries(QStringList *labels) const
+{
+    const QString menuPath = property(u"Menu"_s).value<QDBusObjectPath>().path();
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        watcher->senders().constFirst(), menuPath, u"com.canonical.dbusmenu"_s, u"GetLayout"_s);
+    get << 0 << -1 << QStringList{u"label"_s};
+    const QDBusMessage reply = bus->connection().call(get, QDBus::Block, 5000);
+    QHash<QString, int> ids;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2)
+        return ids;
+    QList<std::pair<int, QString>> entries;
+    readLayout(reply.arguments().at(1).value<QDBusArgument>(), entries);
+    for (const auto &[id, label] : entries) {
+        ids.insert(label, id);
+        labels->append(label);
+    }
+    return ids;
+}
+
+void TestTray::clickMenuEntry(int id) const
+{
+    const QString menuPath = property(u"Menu"_s).value<QDBusObjectPath>().path();
+    QDBusMessage event = QDBusMessage::createMethodCall(
+        watcher->senders().constFirst(), menuPath, u"com.canonical.dbusmenu"_s, u"Event"_s);
+    event << id << u"clicked"_s << QVariant::fromValue(QDBusVariant(0)) << 0u;
+    bus->connection().call(event, QDBus::Block, 5000);
+}
+
+// The menu as the host shows it; 立即刷新 brings a round now (the pace is a day), and 退出 ends
+// the tray with status 0 and nothing left.
+void TestTray::menu()
+{
+    watcher = std::make_unique<StandInTrayHost>();
+    QVERIFY(watcher->start(bus->connection()));
+    answers = {{u"北京"_s, {186, 60}}};
+    startTray({u"--every"_s, u"1440"_s, u"北京"_s}, false);
+    QTRY_VERIFY_WITH_TIMEOUT(!watcher->items().isEmpty(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(toolTip(), u"北京：186，4级 中度。对敏感人群影响较大。"_s, 30000);
+
+    QStringList labels;
+    const QHash<QString, int> entries = menuEntries(&labels);
+    QCOMPARE(labels, (QStringList{u"立即刷新"_s, u"趋势"_s, u"打开 Lumora"_s, u"退出"_s}));
+
+    clickMenuEntry(entries.value(u"立即刷新"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(toolTip(), u"北京：60，2级 良。可以正常进行室外活动。"_s, 30000);
+    QCOMPARE(asked.value(u"北京"_s), 2);
+
+    const qint64 trayPid = tray->processId();
+    QTRY_COMPARE_WITH_TIMEOUT(ProcessTree::members(trayPid), QList<qint64>{trayPid}, 10000);
+    clickMenuEntry(entries.value(u"退出"_s));
+    QVERIFY(tray->waitForFinished(20000));
+    QCOMPARE(tray->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tray->exitCode(), 0);
 }
 
 void TestTray::withoutTrayHost_data()
