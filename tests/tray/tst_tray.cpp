@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2014-2026 Lumora maintainers
 // SPDX-License-Identifier: MIT
 
+#include "MeteoServer.h"
 #include "PageServer.h"
 #include "PrivateBus.h"
 #include "ProcessTree.h"
@@ -11,6 +12,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPointer>
@@ -21,6 +23,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <sys/prctl.h>
 
 using namespace Qt::StringLiterals;
 
@@ -123,6 +126,8 @@ private:
 void TestTray::initTestCase()
 {
     QVERIFY(tmp.isValid());
+    // What the tray leaves behind becomes this test's child, to be found.
+    QCOMPARE(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     xserver.start(u"Xvfb"_s,
         {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1024x768x24"_s, u"-nolisten"_s, u"tcp"_s});
     QVERIFY2(xserver.waitForStarted(), "Xvfb is missing: scripts/install-deps test");
@@ -355,14 +360,19 @@ void TestTray::clickMenuEntry(int id) const
     bus->connection().call(event, QDBus::Block, 5000);
 }
 
-// The menu as the host shows it; 立即刷新 brings a round now (the pace is a day), and 退出 ends
-// the tray with status 0 and nothing left.
+// The menu as the host shows it; 立即刷新 brings a round now (the pace is a day); 趋势 asks
+// Open-Meteo for the city's trend; 打开 Lumora looks the city up in the window; 退出 ends the tray,
+// windows and all, with status 0 and no engine process left.
 void TestTray::menu()
 {
     watcher = std::make_unique<StandInTrayHost>();
     QVERIFY(watcher->start(bus->connection()));
     answers = {{u"北京"_s, {186, 60}}};
-    startTray({u"--every"_s, u"1440"_s, u"北京"_s}, false);
+    MeteoServer meteo;
+    meteo.set(u"北京"_s, MeteoServer::Answer::Reading, 80);
+    startTray({u"--every"_s, u"1440"_s, u"--open-meteo-geocoding"_s, meteo.geocoding(),
+                  u"--open-meteo-air-quality"_s, meteo.airQuality(), u"北京"_s},
+        false);
     QTRY_VERIFY_WITH_TIMEOUT(!watcher->items().isEmpty(), 20000);
     QTRY_COMPARE_WITH_TIMEOUT(toolTip(), u"北京：186，4级 中度。对敏感人群影响较大。"_s, 30000);
 
@@ -376,10 +386,29 @@ void TestTray::menu()
 
     const qint64 trayPid = tray->processId();
     QTRY_COMPARE_WITH_TIMEOUT(ProcessTree::members(trayPid), QList<qint64>{trayPid}, 10000);
+
+    const QString geocodingPath = QUrl(meteo.geocoding()).path();
+    clickMenuEntry(entries.value(u"趋势"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(!meteo.requestsFor(geocodingPath).isEmpty(), 20000);
+    QVERIFY(meteo.requestsFor(geocodingPath).constFirst().value(u"name"_s) == u"北京"_s);
+
+    clickMenuEntry(entries.value(u"打开 Lumora"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(asked.value(u"北京"_s), 3, 30000);
+
     clickMenuEntry(entries.value(u"退出"_s));
     QVERIFY(tray->waitForFinished(20000));
     QCOMPARE(tray->exitStatus(), QProcess::NormalExit);
     QCOMPARE(tray->exitCode(), 0);
+    // The window's engine ends with the tray; any helper left behind would now be this test's.
+    const auto engineProcesses = [] {
+        int found = 0;
+        for (qint64 pid : ProcessTree::members(QCoreApplication::applicationPid())) {
+            QFile cmdline(u"/proc/%1/cmdline"_s.arg(pid));
+            found += cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains("QtWebEngineProcess");
+        }
+        return found;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(engineProcesses(), 0, 5000);
 }
 
 void TestTray::withoutTrayHost_data()
