@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <sys/prctl.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono;
@@ -73,8 +74,12 @@ void WatchRounds::start()
 
 void WatchRounds::roundNow()
 {
-    if (m_round || m_stopping)
+    if (m_stopping)
         return;
+    if (m_round) {
+        m_roundAsked = true;
+        return;
+    }
     startRound();
     m_lookTimer.start(m_schedule.untilNextLook(QDateTime::currentDateTimeUtc()));
 }
@@ -169,6 +174,10 @@ void WatchRounds::roundEnded(int exitCode, QProcess::ExitStatus status)
                                                            : u"查询进程的退出状态为 %1"_s.arg(exitCode);
         m_events.roundFailed(u"第 %1 轮查询没有完成（%2）；下一轮在 %3"_s.arg(m_roundNumber)
                                  .arg(why, hourText(m_schedule.next())));
+    }
+    if (std::exchange(m_roundAsked, false)) {
+        roundNow();
+        return;
     }
     look();
 }

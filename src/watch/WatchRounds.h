@@ -69,7 +69,8 @@ public:
 
     // The first round, from the event loop.
     void start();
-    // A round now, unless one is under way; the next counts from it.
+    // A round now; the next counts from it. Asked while a round is under way (its readings may
+    // already be shown), it comes as soon as that round has ended.
     void roundNow();
     // Ends the round under way as a lookup run ends on a signal (its pages closed, its temporary
     // folders removed); `stopped` follows.
@@ -100,6 +101,7 @@ private:
     int m_roundNumber = 0;
     QDateTime m_roundTime;
     bool m_stopping = false;
+    bool m_roundAsked = false; // roundNow() while a round was under way
     std::optional<NotifyPolicy> m_policy;
     Notifier m_notifier;
 };
