@@ -153,7 +153,7 @@ void CityLookups::onSearchEnded(Page &page, const NavigationEnd &end)
     const CityLookup &lookup = m_lookups.at(page.lookup);
     LookupResult result = LookupResult::evaluate(lookup.city, end);
     result.searchAddress = lookup.address;
-    if (result.outcome == LookupResult::Outcome::Reading || !m_settings.asksOpenMeteo()) {
+    if (result.outcome == LookupResult::Outcome::Reading || !m_settings.asksSecondSource()) {
         finishLookup(page, std::move(result));
         return;
     }

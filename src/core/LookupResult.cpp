@@ -109,6 +109,19 @@ QString LookupResult::unreachableMessage(const NavigationEnd::Error &error, cons
     }
 }
 
+QString LookupResult::sourceWord(Source source)
+{
+    switch (source) {
+    case Source::SearchPage:
+        break;
+    case Source::OpenMeteo:
+        return u"open-meteo"_s;
+    case Source::Stations:
+        return u"stations"_s;
+    }
+    return u"search"_s;
+}
+
 QString LookupResult::searchReasonWords(const LookupResult &search)
 {
     switch (search.outcome) {
@@ -135,7 +148,13 @@ QString LookupResult::modelReadingMessage(const LookupResult &reading, const QSt
     // The index and its level, then in brief where they came from and why. The status bar has one
     // short line beside its action: the advice is left to the chart, and with a reason the source
     // is named by the reading's own line ("Open-Meteo 模型估算，12:00").
-    const QString source = reason.isEmpty() ? u"Open-Meteo 模型估算"_s : u"模型估算；"_s + reason;
+    QString source = reason.isEmpty() ? u"Open-Meteo 模型估算"_s : u"模型估算；"_s + reason;
+    if (reading.source == Source::Stations) {
+        const QString stations = reading.withinKm
+            ? u"国控站点 %1 个，%2 km 内均值"_s.arg(reading.stations.value_or(0)).arg(*reading.withinKm)
+            : u"国控站点 %1 个均值"_s.arg(reading.stations.value_or(0));
+        source = reason.isEmpty() ? stations : u"国控站点；"_s + reason;
+    }
     return u"%1：%2，%3（%4）"_s.arg(
         reading.city, QString::number(*reading.index), levelWords(*reading.level), source);
 }
@@ -145,6 +164,7 @@ LookupResult LookupResult::withSecondSource(const LookupResult &search, const Lo
     if (second.outcome != Outcome::Reading) {
         LookupResult result = search;
         result.secondSourceMessage = second.message;
+        result.unread = second.unread;
         return result;
     }
     LookupResult result = second;

@@ -16,9 +16,11 @@ struct LookupSettings
 {
     // The sources a lookup asks, in order.
     enum class Sources {
-        Auto, // the search page, then Open-Meteo when the page gives no reading
+        Auto, // the search page, then the national stations and Open-Meteo at once when the page
+              // gives no reading
         SearchPage, // the search page alone
         OpenMeteo, // Open-Meteo alone
+        Stations, // the national stations alone
     };
 
     // No lookup may keep the user waiting for ever: a search page whose tracker script or
@@ -29,6 +31,8 @@ struct LookupSettings
     // The second source answers two small JSON requests; with the search page's limit the whole
     // lookup stays within 25 seconds.
     static constexpr std::chrono::milliseconds SecondSourceTimeLimit{5'000};
+    // The stations' feed is larger; asked beside Open-Meteo, the lookup stays within 26 seconds.
+    static constexpr std::chrono::milliseconds StationsTimeLimit{6'000};
 
     // The one host (host or host:port) the search page comes from.
     QString searchHost;
@@ -37,17 +41,22 @@ struct LookupSettings
     QUrl geocoding;
     QUrl airQuality;
     std::chrono::milliseconds searchTimeLimit = SearchTimeLimit;
+    // The national platform's feed of every station.
+    QUrl stationsFeed;
     std::chrono::milliseconds secondSourceTimeLimit = SecondSourceTimeLimit;
+    std::chrono::milliseconds stationsTimeLimit = StationsTimeLimit;
 
-    bool asksSearchPage() const { return sources != Sources::OpenMeteo; }
-    bool asksOpenMeteo() const { return sources != Sources::SearchPage; }
+    bool asksSearchPage() const { return sources == Sources::Auto || sources == Sources::SearchPage; }
+    bool asksOpenMeteo() const { return sources == Sources::Auto || sources == Sources::OpenMeteo; }
+    bool asksStations() const { return sources == Sources::Auto || sources == Sources::Stations; }
+    bool asksSecondSource() const { return sources != Sources::SearchPage; }
 
     // The program's configured hosts and addresses.
     static LookupSettings defaults();
     // A process that must never reach the configured hosts (a test) gives its own defaults.
     static void replaceDefaults(const LookupSettings &settings);
 
-    // The option's words: auto, search, open-meteo.
+    // The option's words: auto, search, open-meteo, stations.
     static std::optional<Sources> sourcesFrom(QStringView word);
     static QString wordFor(Sources sources);
 };

@@ -12,9 +12,9 @@
 #include "EngineStartup.h"
 #include "LumoraConfig.h"
 #include "OpenMeteoClient.h"
-#include "OpenMeteoSource.h"
 #include "PluginLoader.h"
 #include "PrintableText.h"
+#include "SourceRace.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
@@ -62,11 +62,6 @@ QString oneLine(const QString &line)
 QJsonValue orNull(bool present, const QJsonValue &value)
 {
     return present ? value : QJsonValue(QJsonValue::Null);
-}
-
-QString sourceWord(LookupResult::Source source)
-{
-    return source == LookupResult::Source::OpenMeteo ? u"open-meteo"_s : u"search"_s;
 }
 
 // A city's trend: its 48 hours, or null with the sentence that says why there are none.
@@ -118,7 +113,7 @@ QJsonObject jsonObject(const LookupResult &result)
     record.insert(u"outcome"_s, LookupResult::outcomeWord(result.outcome));
     record.insert(u"message"_s, result.message);
     // Where the reading came from, on which scale, for which hour.
-    record.insert(u"source"_s, orNull(read, sourceWord(result.source)));
+    record.insert(u"source"_s, orNull(read, LookupResult::sourceWord(result.source)));
     record.insert(u"scale"_s, orNull(result.index.has_value(), LookupResult::Scale.toString()));
     record.insert(u"observed"_s, orNull(result.observed.isValid(), result.observed.toString(Qt::ISODate)));
     record.insert(
@@ -132,6 +127,17 @@ QJsonObject jsonObject(const LookupResult &result)
             LookupResult::outcomeWord(result.searchOutcome.value_or(LookupResult::Outcome::NoReading))));
     record.insert(
         u"second_source"_s, orNull(!result.secondSourceMessage.isEmpty(), result.secondSourceMessage));
+    record.insert(u"stations"_s, orNull(result.stations.has_value(), result.stations.value_or(0)));
+    record.insert(u"within_km"_s, orNull(result.withinKm.has_value(), result.withinKm.value_or(0)));
+    // Why each source asked gave no reading.
+    QJsonObject reasons;
+    if (result.searchOutcome)
+        reasons.insert(u"search"_s, result.searchMessage);
+    else if (!read && result.source == LookupResult::Source::SearchPage)
+        reasons.insert(u"search"_s, result.message);
+    for (const LookupResult::Unread &unread : result.unread)
+        reasons.insert(LookupResult::sourceWord(unread.source), unread.message);
+    record.insert(u"reasons"_s, orNull(!reasons.isEmpty(), reasons));
     return record;
 }
 
@@ -235,6 +241,8 @@ int lookUp(const Request &request, int &argc, char **argv)
         print(stdout, AirTrend::ruler());
         print(stdout, AirTrend::caption(bars));
     };
+    // One feed of the stations serves every city of the run.
+    std::shared_ptr<StationsClient> stationsFeed;
     CityLookups pages(
         [factory](BrowserEngine::Events events) {
             std::unique_ptr<BrowserEngine> engine =
@@ -242,8 +250,8 @@ int lookUp(const Request &request, int &argc, char **argv)
             engine->setSilent(true);
             return engine;
         },
-        [](const LookupSettings &asked) {
-            return OpenMeteoSource::make(asked, PluginLoader::network(PluginLoader::program));
+        [&stationsFeed](const LookupSettings &asked) {
+            return SourceRace::forSettings(asked, PluginLoader::network(PluginLoader::program), stationsFeed);
         },
         settings);
     handleTerminationSignals(&pages, [&](int signal) {
@@ -328,6 +336,8 @@ LookupSettings Request::settings() const
         settings.geocoding = *geocoding;
     if (airQuality)
         settings.airQuality = *airQuality;
+    if (stationsFeed)
+        settings.stationsFeed = *stationsFeed;
     return settings;
 }
 
@@ -351,7 +361,8 @@ Request parse(const QStringList &arguments)
     const QCommandLineOption source(u"source"_s, {}, u"source"_s);
     const QCommandLineOption geocoding(u"open-meteo-geocoding"_s, {}, u"url"_s);
     const QCommandLineOption airQuality(u"open-meteo-air-quality"_s, {}, u"url"_s);
-    parser.addOptions({help, version, json, trend, searchHost, source, geocoding, airQuality});
+    const QCommandLineOption stationsFeed(u"stations-feed"_s, {}, u"url"_s);
+    parser.addOptions({help, version, json, trend, searchHost, source, geocoding, airQuality, stationsFeed});
 
     Request request;
     const auto usageError = [&request](const QString &error) {
@@ -363,7 +374,7 @@ Request parse(const QStringList &arguments)
     if (!parser.parse(QStringList{u"lumora"_s} + arguments)) {
         if (!parser.unknownOptionNames().isEmpty()) {
             QStringList valueOptions;
-            for (const QCommandLineOption &option : {searchHost, source, geocoding, airQuality})
+            for (const QCommandLineOption &option : {searchHost, source, geocoding, airQuality, stationsFeed})
                 valueOptions.append(u"--"_s + option.names().constFirst());
             const QString argument =
                 argumentWith(parser.unknownOptionNames().constFirst(), arguments, valueOptions);
@@ -401,10 +412,10 @@ Request parse(const QStringList &arguments)
         request.sources = LookupSettings::sourcesFrom(parser.value(source));
         if (!request.sources)
             return usageError(
-                u"--source 的值“%1”不是 auto、search 或 open-meteo"_s.arg(parser.value(source)));
+                u"--source 的值“%1”不是 auto、search、open-meteo 或 stations"_s.arg(parser.value(source)));
     }
-    for (const auto &[option, address] :
-        {std::pair{&geocoding, &request.geocoding}, {&airQuality, &request.airQuality}}) {
+    for (const auto &[option, address] : {std::pair{&geocoding, &request.geocoding},
+             {&airQuality, &request.airQuality}, {&stationsFeed, &request.stationsFeed}}) {
         if (!parser.isSet(*option))
             continue;
         const QUrl url(parser.value(*option), QUrl::StrictMode);
@@ -448,9 +459,10 @@ QString helpText()
 PM2.5 空气质量指数：不显示窗口，也不需要显示器，可在脚本、面板和定时任务中使用。
 每个城市输出一行，按给出的顺序；最多同时打开 4 个页面。城市名称最多 %2 个字；
 以“-”开头的城市名称写在 -- 之后，例如 lumora -- -北京。
-搜索页面没有读数时（人机验证、没有结果、出错、超时），改问 Open-Meteo，按 HJ 633-2012
-算出中国的空气质量指数；这是 CAMS 模型估算（约 25 公里网格），不是监测站的读数，
-数据来自 Open-Meteo.com（CC BY 4.0）。
+搜索页面没有读数时（人机验证、没有结果、出错、超时），同时问全国城市空气质量实时发布平台
+（中国环境监测总站）和 Open-Meteo：国控站点按时给出读数时用它（城市各站的均值；不是城市的
+区县取 15 公里内站点的均值），否则用 Open-Meteo 的 CAMS 模型估算（约 25 公里网格）。
+指数按 HJ 633-2012 算出。Open-Meteo 的数据来自 Open-Meteo.com（CC BY 4.0）；平台没有公布许可。
 
 选项：
   -h, --help                   显示本帮助后退出
@@ -461,12 +473,13 @@ PM2.5 空气质量指数：不显示窗口，也不需要显示器，可在脚�
       --search-host 主机[:端口]  本次运行使用的搜索网站（默认 %1），窗口也使用它；
                                IPv6 地址写在方括号里，如 [::1]:8765；浏览器引擎拒绝的
                                受限端口（如 25、6000、6667）不能用
-      --source 来源              auto（默认：搜索页面，没有读数时再问 Open-Meteo）、
-                               search（只用搜索页面）或 open-meteo（只用 Open-Meteo），
-                               窗口也使用它
+      --source 来源              auto（默认：搜索页面，没有读数时再问国控站点和 Open-Meteo）、
+                               search（只用搜索页面）、stations（只用国控站点）或
+                               open-meteo（只用 Open-Meteo），窗口也使用它
       --open-meteo-geocoding 地址, --open-meteo-air-quality 地址
                                本次运行使用的 Open-Meteo 地名和空气质量服务地址
                                （http 或 https，用于本机测试服务器）
+      --stations-feed 地址       本次运行使用的国控站点数据地址（同上）
 
 退出状态：
   0    每个城市都查到了读数
@@ -478,6 +491,7 @@ PM2.5 空气质量指数：不显示窗口，也不需要显示器，可在脚�
   lumora 北京 上海
   lumora --json 成都 | jq -r .aqi
   lumora --source open-meteo 北京
+  lumora --source stations 北京
   lumora --trend 北京)"_s.arg(QString::fromUtf16(LumoraConfig::SearchHost))
         .arg(CityName::MaxLength);
 }

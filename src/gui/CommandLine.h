@@ -16,7 +16,7 @@
 //
 //   lumora [-h|--help] [-v|--version]
 //   lumora [--json] [--trend] [--search-host HOST[:PORT]] [--source auto|search|open-meteo]
-//          [--open-meteo-geocoding URL] [--open-meteo-air-quality URL] [--] 城市 [城市…]
+//          [--open-meteo-geocoding URL] [--open-meteo-air-quality URL] [--stations-feed URL] [--] 城市 [城市…]
 //
 // The options are read before Qt is started, so --help, --version and a usage error need no
 // display and load no platform plugin.
@@ -34,6 +34,7 @@ struct Request
     std::optional<LookupSettings::Sources> sources;
     std::optional<QUrl> geocoding;
     std::optional<QUrl> airQuality;
+    std::optional<QUrl> stationsFeed;
     // Already cleaned the way the window cleans its city box.
     QStringList cities;
     // For a usage error: the one line that says what is wrong.

@@ -5,13 +5,13 @@
 
 #include "Application.h"
 #include "BrowserEngine.h"
-#include "OpenMeteoSource.h"
+#include "SourceRace.h"
 
 WebBrowser::WebBrowser(QWidget *parent)
     : QWidget(parent)
     , m_lookups([this](BrowserEngine::Events events) { return makeEngine(std::move(events)); },
           [this](const LookupSettings &settings) {
-              return OpenMeteoSource::make(settings, PluginLoader::network(m_plugins));
+              return SourceRace::forSettings(settings, PluginLoader::network(m_plugins), m_stationsFeed);
           },
           LookupSettings::defaults(), 1)
 {
