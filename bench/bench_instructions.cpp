@@ -177,7 +177,7 @@ std::vector<Pair> pairs(const Inputs &in)
                 PageUnits - 200}},
     };
 #ifdef LUMORA_COUNT_OPEN_METEO
-    // The weather service's answer read and its index reckoned (HJ 633-2012) for each hour,
+    // The weather service's answer read and its index reckoned (HJ 633-2026) for each hour,
     // beside Qt's own JSON reading of the same text.
     const QString fromJson = u"QJsonDocument::fromJson(answer)"_s;
     out.push_back({u"meteo-current"_s, 1.49,

@@ -324,7 +324,7 @@ void TestCli::jsonRecords()
     QCOMPARE(reading.value(u"outcome"_s).toString(), u"reading"_s);
     // A search page's reading: China's scale, no hour or figures of its own.
     QCOMPARE(reading.value(u"source"_s).toString(), u"search"_s);
-    QCOMPARE(reading.value(u"scale"_s).toString(), u"HJ 633-2012"_s);
+    QCOMPARE(reading.value(u"scale"_s).toString(), u"HJ 633-2026"_s);
     for (const QString &field :
         {u"observed"_s, u"primary_pollutant"_s, u"pollutants"_s, u"search_outcome"_s, u"second_source"_s})
         QVERIFY2(reading.value(field).isNull(), qPrintable(field));
@@ -435,7 +435,7 @@ void TestCli::secondSource()
         city + u"空气质量指数：69 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s);
     QCOMPARE(record.value(u"aqi"_s).toInt(), 69);
     QCOMPARE(record.value(u"level"_s).toInt(), 2);
-    QCOMPARE(record.value(u"scale"_s).toString(), u"HJ 633-2012"_s);
+    QCOMPARE(record.value(u"scale"_s).toString(), u"HJ 633-2026"_s);
     QCOMPARE(record.value(u"observed"_s).toString(), u"2026-12-16T12:00:00+08:00"_s);
     QCOMPARE(record.value(u"primary_pollutant"_s).toString(), u"PM2.5"_s);
     const QJsonObject pollutants = record.value(u"pollutants"_s).toObject();

@@ -3,9 +3,13 @@
 
 #include "ChinaAqi.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <span>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -13,26 +17,20 @@ namespace ChinaAqi {
 
 namespace {
 
-// The IAQI at each breakpoint of Table 1.
+// The IAQI at each breakpoint of Table 3.
 constexpr std::array<int, 8> IaqiSteps = {0, 50, 100, 150, 200, 300, 400, 500};
 
-// Breakpoints of Table 1, at the IAQI steps above; a table may stop before 500.
-constexpr double Pm2_5Day[] = {0, 35, 75, 115, 150, 250, 350, 500};
-constexpr double Pm10Day[] = {0, 50, 150, 250, 350, 420, 500, 600};
-constexpr double O3Hour[] = {0, 160, 200, 300, 400, 800, 1000, 1200};
-constexpr double No2Hour[] = {0, 100, 200, 700, 1200, 2340, 3090, 3840};
-constexpr double So2Hour[] = {0, 150, 500, 650, 800};
-constexpr double So2Day[] = {0, 50, 150, 475, 800, 1600, 2100, 2620};
-constexpr double CoHour[] = {0, 5, 10, 35, 60, 90, 120, 150};
+// Breakpoints of Table 3 at the IAQI steps above, in the units the concentrations are rounded to:
+// whole µg/m³, CO in tenths of a mg/m³. A table may stop before 500; above its last breakpoint a
+// pollutant has that breakpoint's IAQI (SO2 over 800 µg/m³ in an hour is 200).
+constexpr std::int64_t Pm2_5Day[] = {0, 35, 60, 115, 150, 250, 350, 500};
+constexpr std::int64_t Pm10Day[] = {0, 50, 120, 250, 350, 420, 500, 600};
+constexpr std::int64_t O3Hour[] = {0, 160, 200, 300, 400, 800, 1000, 1200};
+constexpr std::int64_t No2Hour[] = {0, 100, 200, 700, 1200, 2340, 3090, 3840};
+constexpr std::int64_t So2Hour[] = {0, 150, 500, 650, 800};
+constexpr std::int64_t CoHourTenths[] = {0, 50, 100, 350, 600, 900, 1200, 1500};
 
-// The 1-hour SO2 table ends at 800 µg/m³; above it the standard reckons SO2 by its 24-hour table.
-constexpr double So2HourEnd = 800;
-
-// A concentration given to a tenth can land a hair above a whole IAQI in binary arithmetic; such a
-// hair must not round up to the next whole number.
-constexpr double RoundingSlack = 1e-9;
-
-std::span<const double> breakpointsFor(Pollutant pollutant, double concentration)
+std::span<const std::int64_t> breakpointsFor(Pollutant pollutant)
 {
     switch (pollutant) {
     case Pollutant::PM2_5:
@@ -44,11 +42,60 @@ std::span<const double> breakpointsFor(Pollutant pollutant, double concentration
     case Pollutant::NO2:
         return No2Hour;
     case Pollutant::SO2:
-        return concentration > So2HourEnd ? std::span<const double>(So2Day) : So2Hour;
+        return So2Hour;
     case Pollutant::CO:
-        return CoHour;
+        return CoHourTenths;
     }
     return {};
+}
+
+// The decimal places a concentration keeps: one for CO (mg/m³), none for the others (µg/m³).
+int placesOf(Pollutant pollutant)
+{
+    return pollutant == Pollutant::CO ? 1 : 0;
+}
+
+// Six places are far finer than any source gives (and than a mean of a few thousand of its
+// figures can land beside a half), and far coarser than the binary error of such a figure.
+constexpr int DecimalPlaces = 6;
+
+// From 2^53 on every double is a whole number: nothing is left to round.
+constexpr double WholeFrom = 9007199254740992.0;
+
+// A non-negative finite concentration in whole units of `places` decimals, an exact half to the
+// even unit, decided on its decimal figure to six places.
+std::int64_t roundedUnits(double concentration, int places)
+{
+    std::int64_t scale = 1;
+    for (int i = 0; i < places; ++i)
+        scale *= 10;
+    if (concentration >= WholeFrom)
+        return std::int64_t(std::min(concentration, 9e17)) * scale;
+    // At most 16 digits, the point and six places.
+    char buffer[32];
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer, concentration, std::chars_format::fixed, DecimalPlaces);
+    const std::string_view text(buffer, written.ptr);
+    const size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = text.substr(point + 1);
+    std::int64_t units = 0;
+    for (const char digit : whole)
+        units = units * 10 + (digit - '0');
+    for (int i = 0; i < places; ++i)
+        units = units * 10 + (fraction[size_t(i)] - '0');
+    const std::string_view dropped = fraction.substr(size_t(places));
+    const bool aboveHalf = dropped.front() > '5' ||
+        (dropped.front() == '5' && dropped.find_first_not_of('0', 1) != std::string_view::npos);
+    const bool half = dropped.front() == '5' && !aboveHalf;
+    if (aboveHalf || (half && units % 2 == 1))
+        ++units;
+    return units;
+}
+
+bool isConcentration(double concentration)
+{
+    return std::isfinite(concentration) && concentration >= 0;
 }
 
 constexpr Pollutant AllPollutants[] = {
@@ -56,24 +103,33 @@ constexpr Pollutant AllPollutants[] = {
 
 } // namespace
 
+std::optional<double> rounded(Pollutant pollutant, double concentration)
+{
+    if (!isConcentration(concentration))
+        return std::nullopt;
+    const int places = placesOf(pollutant);
+    const double units = double(roundedUnits(concentration, places));
+    return places == 0 ? units : units / std::pow(10.0, places);
+}
+
 std::optional<int> iaqi(Pollutant pollutant, double concentration)
 {
-    if (!std::isfinite(concentration) || concentration < 0)
+    if (!isConcentration(concentration))
         return std::nullopt;
-    const std::span<const double> breakpoints = breakpointsFor(pollutant, concentration);
+    const std::int64_t c = roundedUnits(concentration, placesOf(pollutant));
+    const std::span<const std::int64_t> breakpoints = breakpointsFor(pollutant);
     for (size_t hi = 1; hi < breakpoints.size(); ++hi) {
-        if (concentration > breakpoints[hi])
+        if (c > breakpoints[hi])
             continue;
-        const double bpLo = breakpoints[hi - 1];
-        const double bpHi = breakpoints[hi];
-        const int iaqiLo = IaqiSteps[hi - 1];
-        const int iaqiHi = IaqiSteps[hi];
-        // Multiplied before dividing, so that a whole result comes out whole.
-        const double exact = (iaqiHi - iaqiLo) * (concentration - bpLo) / (bpHi - bpLo) + iaqiLo;
-        return int(std::ceil(exact - RoundingSlack));
+        const std::int64_t bpLo = breakpoints[hi - 1];
+        const std::int64_t span = breakpoints[hi] - bpLo;
+        const std::int64_t rise = IaqiSteps[hi] - IaqiSteps[hi - 1];
+        // The interpolation in whole numbers, rounded up: exact, so that a whole result stays whole.
+        const std::int64_t above = (rise * (c - bpLo) + span - 1) / span;
+        return IaqiSteps[hi - 1] + int(above);
     }
-    // Beyond the last breakpoint: the top of the scale.
-    return IaqiSteps.back();
+    // Beyond the table: its last breakpoint's index.
+    return IaqiSteps[breakpoints.size() - 1];
 }
 
 std::optional<double> valueOf(const Concentrations &concentrations, Pollutant pollutant)

@@ -8,10 +8,10 @@
 
 #include <optional>
 
-// China's air quality index (HJ 633-2012) from pollutant concentrations, as the national real-time
+// China's air quality index (HJ 633-2026) from pollutant concentrations, as the national real-time
 // platform reckons an hour: PM2.5 and PM10 against their 24-hour breakpoints (the standard has no
-// 1-hour ones for them), O3, NO2, SO2 and CO against their 1-hour tables, and SO2 above 800 µg/m³
-// against its 24-hour table, as the standard says.
+// 1-hour ones for them), O3, NO2, SO2 and CO against their 1-hour tables; SO2 above 800 µg/m³ is
+// 200, as the standard says. Each concentration is rounded as GB/T 8170 says before the sums.
 namespace ChinaAqi {
 
 enum class Pollutant { PM2_5, PM10, O3, NO2, SO2, CO };
@@ -39,9 +39,17 @@ struct Index
     QList<PollutantIndex> iaqi;
 };
 
-// The individual index of one pollutant (concentration in the unit of Concentrations), rounded
-// up; 500 beyond the last breakpoint. None for a negative or non-finite concentration.
+// The individual index of one pollutant (concentration in the unit of Concentrations): of the
+// concentration rounded as rounded() does, interpolated exactly and rounded up; beyond the last
+// breakpoint the last breakpoint's index (500, or 200 for SO2). None for a negative or non-finite
+// concentration.
 std::optional<int> iaqi(Pollutant pollutant, double concentration);
+
+// The concentration as the sums take it (GB/T 8170): to a whole µg/m³, CO to 0.1 mg/m³, an exact
+// half to the even digit. Exact is decided on the decimal figure, to six places, not on the binary
+// double: 2.05 mg/m³ of CO is 2.0, though the double nearest 2.05 is a hair below it. None for a
+// negative or non-finite concentration.
+std::optional<double> rounded(Pollutant pollutant, double concentration);
 
 // The index of an hour; none when no pollutant has a value.
 std::optional<Index> compute(const Concentrations &concentrations);

@@ -32,7 +32,7 @@ struct LookupResult
     };
 
     // The scale every index is on: China's, as the monitoring stations and Lumora's sums give it.
-    static constexpr QStringView Scale = u"HJ 633-2012";
+    static constexpr QStringView Scale = u"HJ 633-2026";
 
     Outcome outcome = Outcome::NoReading;
     QString city;
