@@ -222,13 +222,12 @@ Answer figureOf(const QList<const Station *> &stations, const QDateTime &hour, s
     return {Match::Found, figure};
 }
 
-// A concentration as the line shows it: whole µg/m³, CO's mg/m³ to a tenth, an exact half to the
-// even digit (the rounding the index is reckoned from).
+// A concentration as the line shows it: as the index is reckoned from it, whole µg/m³ and CO's
+// mg/m³ to a tenth.
 QString shown(double value, Pollutant pollutant)
 {
-    if (pollutant == Pollutant::CO)
-        return QLocale::c().toString(std::nearbyint(value * 10) / 10, 'f', 1);
-    return QLocale::c().toString(std::nearbyint(value), 'f', 0);
+    const int decimals = pollutant == Pollutant::CO ? 1 : 0;
+    return QLocale::c().toString(ChinaAqi::rounded(pollutant, value).value_or(value), 'f', decimals);
 }
 
 } // namespace

@@ -10,8 +10,6 @@
 #include <QObject>
 #include <QTimer>
 
-#include <cmath>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -182,11 +180,6 @@ private:
     quint64 m_fetch = 0;
 };
 
-double rounded(double value, ChinaAqi::Pollutant pollutant)
-{
-    return pollutant == ChinaAqi::Pollutant::CO ? std::nearbyint(value * 10) / 10 : std::nearbyint(value);
-}
-
 } // namespace
 
 std::unique_ptr<SecondSource> StationsSource::make(
@@ -216,7 +209,7 @@ LookupResult StationsSource::readingOf(const QString &city, const StationFeed::F
         {ChinaAqi::Pollutant::PM2_5, ChinaAqi::Pollutant::PM10, ChinaAqi::Pollutant::O3,
             ChinaAqi::Pollutant::NO2, ChinaAqi::Pollutant::SO2, ChinaAqi::Pollutant::CO}) {
         if (const std::optional<double> value = ChinaAqi::valueOf(figure.means, p))
-            result.concentrations.append({ChinaAqi::name(p), rounded(*value, p)});
+            result.concentrations.append({ChinaAqi::name(p), ChinaAqi::rounded(p, *value).value_or(*value)});
     }
     return result;
 }
