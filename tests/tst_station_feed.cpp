@@ -69,8 +69,9 @@ void TestStationFeed::faults_data()
     QTest::addColumn<QString>("reason");
 
     const QByteArray good = StationRows::feed(StationRows::standIn(), Hour);
-    QTest::newRow("HTML with status 200") << QByteArray("\r\n<!DOCTYPE html><html><body>系统维护</body></html>")
-                                          << u"平台返回了网页，不是数据"_s;
+    QTest::newRow("HTML with status 200")
+        << QByteArray("\r\n<!DOCTYPE html><html><body>系统维护</body></html>")
+        << u"平台返回了网页，不是数据"_s;
     QTest::newRow("cut short") << good.left(good.size() / 2) << u"不是 JSON"_s;
     QTest::newRow("empty") << QByteArray() << u"不是 JSON"_s;
     QTest::newRow("an object, not a list") << QByteArray(R"({"Data":[]})") << u"不是站点列表"_s;
@@ -79,8 +80,8 @@ void TestStationFeed::faults_data()
     QTest::newRow("rows without an hour")
         << oneRow({{u"TimePoint"_s, QJsonValue::Undefined}, {u"TimePointStr"_s, u"昨天"_s}})
         << u"没有带时间的发布站点"_s;
-    QTest::newRow("rows without a city") << oneRow({{u"Area"_s, QJsonValue::Undefined}})
-                                         << u"没有带时间的发布站点"_s;
+    QTest::newRow("rows without a city")
+        << oneRow({{u"Area"_s, QJsonValue::Undefined}}) << u"没有带时间的发布站点"_s;
 
     QList<Row> many(StationFeed::MaxRows + 1, station(u"某市"_s, 30));
     QTest::newRow("more than 4,096 rows") << StationRows::feed(many, Hour) << u"超过 4096 个站点"_s;
@@ -105,10 +106,12 @@ void TestStationFeed::hours_data()
 
     const QDateTime midnight(QDate(2026, 4, 2), QTime(0, 0), StationRows::chinaTime());
     // The documented row: 1775059200000 ms is 2026-04-02 00:00 in China.
-    QTest::newRow("/Date(ms)/") << oneRow({{u"TimePoint"_s, u"/Date(1775059200000)/"_s}, {u"TimePointStr"_s, u""_s}})
+    QTest::newRow("/Date(ms)/") << oneRow({{u"TimePoint"_s, u"/Date(1775059200000)/"_s},
+                                       {u"TimePointStr"_s, u""_s}})
                                 << midnight;
-    QTest::newRow("/Date(ms+0800)/")
-        << oneRow({{u"TimePoint"_s, u"/Date(1775059200000+0800)/"_s}, {u"TimePointStr"_s, u""_s}}) << midnight;
+    QTest::newRow("/Date(ms+0800)/") << oneRow({{u"TimePoint"_s, u"/Date(1775059200000+0800)/"_s},
+                                            {u"TimePointStr"_s, u""_s}})
+                                     << midnight;
     QTest::newRow("TimePointStr alone")
         << oneRow({{u"TimePoint"_s, QJsonValue::Null}, {u"TimePointStr"_s, u"2026年04月02日 01时"_s}})
         << midnight.addSecs(3600);
@@ -136,9 +139,11 @@ void TestStationFeed::values_data()
     QTest::newRow("a string") << QJsonValue(u"71"_s) << 71.0;
     QTest::newRow("a string with a fraction") << QJsonValue(u" 0.31 "_s) << 0.31;
     QTest::newRow("below the detection limit") << QJsonValue(u"<3"_s) << 1.5;
-    for (const QJsonValue &missing : {QJsonValue(QJsonValue::Null), QJsonValue(u""_s), QJsonValue(u"NA"_s),
-             QJsonValue(u"/"_s), QJsonValue(u"—"_s), QJsonValue(u"-"_s), QJsonValue(u"<"_s), QJsonValue(true)})
-        QTest::addRow("missing: %s", qPrintable(QJsonDocument(QJsonArray{missing}).toJson(QJsonDocument::Compact)))
+    for (const QJsonValue &missing :
+        {QJsonValue(QJsonValue::Null), QJsonValue(u""_s), QJsonValue(u"NA"_s), QJsonValue(u"/"_s),
+            QJsonValue(u"—"_s), QJsonValue(u"-"_s), QJsonValue(u"<"_s), QJsonValue(true)})
+        QTest::addRow(
+            "missing: %s", qPrintable(QJsonDocument(QJsonArray{missing}).toJson(QJsonDocument::Compact)))
             << missing << -1.0;
     QTest::newRow("negative") << QJsonValue(-5) << -1.0;
     QTest::newRow("a word") << QJsonValue(u"维护"_s) << -1.0;
@@ -279,10 +284,12 @@ void TestStationFeed::line_data()
     QTest::addColumn<std::optional<int>>("withinKm");
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("a city") << u"北京"_s << std::optional<int>()
-                            << u"北京空气质量指数：110 轻度污染 首要污染物 PM2.5 PM2.5：70 PM10：80（国控站点 12 个均值，14:00）"_s;
-    QTest::newRow("a district") << u"朝阳区"_s << std::optional<int>(6)
-                                << u"朝阳区空气质量指数：110 轻度污染 首要污染物 PM2.5 PM2.5：70 PM10：80（国控站点 12 个，6 km 内均值，14:00）"_s;
+    QTest::newRow("a city")
+        << u"北京"_s << std::optional<int>()
+        << u"北京空气质量指数：110 轻度污染 首要污染物 PM2.5 PM2.5：70 PM10：80（国控站点 12 个均值，14:00）"_s;
+    QTest::newRow("a district")
+        << u"朝阳区"_s << std::optional<int>(6)
+        << u"朝阳区空气质量指数：110 轻度污染 首要污染物 PM2.5 PM2.5：70 PM10：80（国控站点 12 个，6 km 内均值，14:00）"_s;
 }
 
 void TestStationFeed::line()

@@ -108,14 +108,17 @@ inline QList<Row> standIn()
     for (int i = 0; i < 12; ++i) {
         const int offset = i - 6 + (i >= 6 ? 1 : 0); // -6 … -1, 1 … 6: means of exactly 70 and 80
         rows.append({u"北京市"_s, u"北京站%1"_s.arg(i + 1), 39.90 + 0.03 * (i % 4), 116.30 + 0.04 * (i / 4),
-            double(70 + 2 * offset) - (offset > 0 ? 1 : -1), u"%1"_s.arg(80 + 2 * offset - (offset > 0 ? 1 : -1))});
+            double(70 + 2 * offset) - (offset > 0 ? 1 : -1),
+            u"%1"_s.arg(80 + 2 * offset - (offset > 0 ? 1 : -1))});
     }
     for (int i = 0; i < 6; ++i)
-        rows.append({u"上海市"_s, u"上海站%1"_s.arg(i + 1), 31.20 + 0.02 * i, 121.45, 40 + i, u"%1"_s.arg(55 + i)});
+        rows.append(
+            {u"上海市"_s, u"上海站%1"_s.arg(i + 1), 31.20 + 0.02 * i, 121.45, 40 + i, u"%1"_s.arg(55 + i)});
     for (int i = 0; i < 5; ++i) {
         Row row{u"广州"_s, u"广州站%1"_s.arg(i + 1), 23.13 + 0.02 * i, 113.26, 20 + i, 30 + i};
         if (i == 4)
-            row.pm2_5 = row.pm10 = row.o3 = row.co = row.so2 = row.no2 = u"—"_s; // a station that gives nothing
+            row.pm2_5 = row.pm10 = row.o3 = row.co = row.so2 = row.no2 =
+                u"—"_s; // a station that gives nothing
         rows.append(row);
     }
     for (int i = 0; i < 3; ++i)
