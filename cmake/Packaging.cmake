@@ -67,7 +67,7 @@ if(WIN32)
     list(TRANSFORM LUMORA_RC_VERSION REPLACE "^0+([0-9])" "\\1")
     list(JOIN LUMORA_RC_VERSION "," LUMORA_RC_VERSION)
     set(LUMORA_RC_ICON ${PROJECT_SOURCE_DIR}/assets/icon/lumora.ico)
-    configure_file(${PROJECT_SOURCE_DIR}/src/gui/lumora.rc.in ${PROJECT_BINARY_DIR}/src/lumora.rc @ONLY)
+    configure_file(${PROJECT_SOURCE_DIR}/src/app/lumora.rc.in ${PROJECT_BINARY_DIR}/src/lumora.rc @ONLY)
     target_sources(lumora PRIVATE ${PROJECT_BINARY_DIR}/src/lumora.rc)
 
     # Qt's DLLs, plugins and the WebEngine process go beside lumora.exe (windeployqt, at install

@@ -27,7 +27,7 @@
 // as Blocked. A navigation still under way when the time limit passes is stopped and ends as
 // TimedOut, with the text of its own document as it stands if that is there.
 //
-// Before the plugin loads, the process must be ready for Qt WebEngine, as src/gui/EngineStartup.h
+// Before the plugin loads, the process must be ready for Qt WebEngine, as src/app/EngineStartup.h
 // does it (PluginLoader::engine calls it just before loading): a QGuiApplication; the global shared GL
 // context, which Qt WebEngine looks for as its library loads (the program provides one, without
 // a GL driver); the program's Chromium flags in QTWEBENGINE_CHROMIUM_FLAGS, the sandbox decision

@@ -3,13 +3,10 @@
 
 #include "ChinaAqi.h"
 
-#include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <span>
-#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -49,48 +46,38 @@ std::span<const std::int64_t> breakpointsFor(Pollutant pollutant)
     return {};
 }
 
-// The decimal places a concentration keeps: one for CO (mg/m³), none for the others (µg/m³).
-int placesOf(Pollutant pollutant)
+// The units a concentration is rounded to in each of its own: a whole µg/m³, or a tenth of a
+// mg/m³ for CO.
+double unitsPerConcentration(Pollutant pollutant)
 {
-    return pollutant == Pollutant::CO ? 1 : 0;
+    return pollutant == Pollutant::CO ? 10 : 1;
 }
 
-// Six places are far finer than any source gives (and than a mean of a few thousand of its
-// figures can land beside a half), and far coarser than the binary error of such a figure.
-constexpr int DecimalPlaces = 6;
+// A figure within half a millionth (of a µg/m³ or mg/m³) of a half is that half: the decimal
+// figure a source gives, not its binary double, decides. Half a millionth is far finer than any
+// source's figures (and than a mean of a few thousand of them can land beside a half), and far
+// coarser than the binary error of such a figure.
+constexpr double HalfSlack = 5e-7;
 
 // From 2^53 on every double is a whole number: nothing is left to round.
 constexpr double WholeFrom = 9007199254740992.0;
 
-// A non-negative finite concentration in whole units of `places` decimals, an exact half to the
-// even unit, decided on its decimal figure to six places.
-std::int64_t roundedUnits(double concentration, int places)
+// Far beyond every table a concentration is held here, which still compares as beyond them.
+constexpr double HeldAt = 1e18;
+
+// A non-negative finite concentration in whole units (rounded), an exact half to the even one.
+std::int64_t roundedUnits(double concentration, double unitsPer)
 {
-    std::int64_t scale = 1;
-    for (int i = 0; i < places; ++i)
-        scale *= 10;
-    if (concentration >= WholeFrom)
-        return std::int64_t(std::min(concentration, 9e17)) * scale;
-    // At most 16 digits, the point and six places.
-    char buffer[32];
-    const std::to_chars_result written =
-        std::to_chars(buffer, buffer + sizeof buffer, concentration, std::chars_format::fixed, DecimalPlaces);
-    const std::string_view text(buffer, written.ptr);
-    const size_t point = text.find('.');
-    const std::string_view whole = text.substr(0, point);
-    const std::string_view fraction = text.substr(point + 1);
-    std::int64_t units = 0;
-    for (const char digit : whole)
-        units = units * 10 + (digit - '0');
-    for (int i = 0; i < places; ++i)
-        units = units * 10 + (fraction[size_t(i)] - '0');
-    const std::string_view dropped = fraction.substr(size_t(places));
-    const bool aboveHalf = dropped.front() > '5' ||
-        (dropped.front() == '5' && dropped.find_first_not_of('0', 1) != std::string_view::npos);
-    const bool half = dropped.front() == '5' && !aboveHalf;
-    if (aboveHalf || (half && units % 2 == 1))
-        ++units;
-    return units;
+    const double units = concentration * unitsPer;
+    if (!(units < HeldAt))
+        return std::int64_t(HeldAt);
+    const double whole = std::floor(units);
+    const double fraction = units - whole; // exact
+    const double slack = HalfSlack * unitsPer;
+    auto rounded = std::int64_t(whole);
+    if (fraction > 0.5 + slack || (fraction >= 0.5 - slack && rounded % 2 == 1))
+        ++rounded;
+    return rounded;
 }
 
 bool isConcentration(double concentration)
@@ -107,16 +94,17 @@ std::optional<double> rounded(Pollutant pollutant, double concentration)
 {
     if (!isConcentration(concentration))
         return std::nullopt;
-    const int places = placesOf(pollutant);
-    const double units = double(roundedUnits(concentration, places));
-    return places == 0 ? units : units / std::pow(10.0, places);
+    if (concentration >= WholeFrom)
+        return concentration;
+    const double unitsPer = unitsPerConcentration(pollutant);
+    return double(roundedUnits(concentration, unitsPer)) / unitsPer;
 }
 
 std::optional<int> iaqi(Pollutant pollutant, double concentration)
 {
     if (!isConcentration(concentration))
         return std::nullopt;
-    const std::int64_t c = roundedUnits(concentration, placesOf(pollutant));
+    const std::int64_t c = roundedUnits(concentration, unitsPerConcentration(pollutant));
     const std::span<const std::int64_t> breakpoints = breakpointsFor(pollutant);
     for (size_t hi = 1; hi < breakpoints.size(); ++hi) {
         if (c > breakpoints[hi])

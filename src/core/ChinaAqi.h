@@ -46,9 +46,9 @@ struct Index
 std::optional<int> iaqi(Pollutant pollutant, double concentration);
 
 // The concentration as the sums take it (GB/T 8170): to a whole µg/m³, CO to 0.1 mg/m³, an exact
-// half to the even digit. Exact is decided on the decimal figure, to six places, not on the binary
-// double: 2.05 mg/m³ of CO is 2.0, though the double nearest 2.05 is a hair below it. None for a
-// negative or non-finite concentration.
+// half to the even digit. A half is decided on the decimal figure, to half a millionth, not on the
+// binary double: 2.05 mg/m³ of CO is 2.0, though the double nearest 2.05 is a hair below it. None
+// for a negative or non-finite concentration.
 std::optional<double> rounded(Pollutant pollutant, double concentration);
 
 // The index of an hour; none when no pollutant has a value.

@@ -169,9 +169,10 @@ bool isCoordinate(const QJsonValue &value, double limit)
 
 QString figure(double value, ChinaAqi::Pollutant pollutant)
 {
-    // µg/m³ to the whole unit, as the search page gives them; CO's mg/m³ to a tenth.
+    // µg/m³ to the whole unit, as the search page gives them; CO's mg/m³ to a tenth: the figure
+    // the index is reckoned from, rounded as the standard says.
     const int decimals = pollutant == ChinaAqi::Pollutant::CO ? 1 : 0;
-    return QLocale::c().toString(value, 'f', decimals);
+    return QLocale::c().toString(ChinaAqi::rounded(pollutant, value).value_or(value), 'f', decimals);
 }
 
 } // namespace

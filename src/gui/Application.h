@@ -6,8 +6,6 @@
 #include <QApplication>
 #include <QString>
 
-#include <functional>
-
 // The application object: carries the application title (the caption of the program's message
 // boxes, distinct from the window caption) and is the one top-level handler for errors that
 // escape an event handler: it shows the error's message in a modal box and carries on.
@@ -35,10 +33,6 @@ public:
 private:
     QString m_title;
 };
-
-// Calls `handler` from the event loop, with the signal's number, when SIGTERM, SIGINT or SIGHUP
-// arrives (a logout, Ctrl+C). Set once per process; `context` keeps the handler alive.
-void handleTerminationSignals(QObject *context, std::function<void(int signal)> handler);
 
 // The title of the running application, or an empty text when there is none.
 QString applicationTitle();

@@ -3,27 +3,16 @@
 
 #include "NetworkTransport.h"
 
+#include "SystemProxy.h"
+
 #include <QMetaObject>
 #include <QNetworkAccessManager>
-#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The system's proxy for each request, for this transport's requests alone. Qt's application-wide
-// switch (QNetworkProxyFactory::setUseSystemConfiguration) would also change how Qt WebEngine
-// picks the hidden page's proxy, which already follows the system by itself.
-class SystemProxyFactory : public QNetworkProxyFactory
-{
-public:
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &query) override
-    {
-        return systemProxyForQuery(query);
-    }
-};
 
 QString hostOf(const QUrl &address)
 {
@@ -65,7 +54,7 @@ QString networkReason(QNetworkReply::NetworkError error, const QUrl &address)
 NetworkTransport::NetworkTransport()
     : m_manager(std::make_unique<QNetworkAccessManager>())
 {
-    m_manager->setProxyFactory(new SystemProxyFactory);
+    m_manager->setProxyFactory(new SystemProxy);
 }
 
 NetworkTransport::~NetworkTransport()

@@ -5,7 +5,6 @@
 
 #include "AddressPolicy.h"
 #include "AirTrend.h"
-#include "Application.h"
 #include "BrowserEngine.h"
 #include "CityLookups.h"
 #include "CityName.h"
@@ -15,6 +14,7 @@
 #include "PluginLoader.h"
 #include "PrintableText.h"
 #include "SourceRace.h"
+#include "TerminationSignals.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>

@@ -7,6 +7,9 @@
 // on the globe, a sample has a valid time and only non-negative finite figures, and an index is
 // 0 to 500, the largest IAQI, with primary pollutants exactly when it is above 50; the IAQI never
 // falls as a concentration rises, and the reading's line gives its index as a page's passage does.
+// Each IAQI is HJ 633-2026's for the concentration rounded as GB/T 8170 says (the nearest whole
+// µg/m³ or tenth of a mg/m³, a half to the even one), reckoned here in exact fractions from a
+// copy of the table of its own; each breakpoint gives its IAQI exactly.
 // An hourly series also makes the trend's 48 bars: each bar an hour after the last, the caption in
 // three parts, the sparkline one block or space per bar, coloured only by colour escapes.
 
@@ -50,8 +53,96 @@ void checkFault(const OpenMeteo::Fault &fault, const QByteArray &input)
         fail("a reason too long", input);
 }
 
+// HJ 633-2026's table 3 as the real-time platform uses it, in whole µg/m³ and CO in tenths of a
+// mg/m³; above the last breakpoint a pollutant has that breakpoint's IAQI.
+constexpr long long Steps[] = {0, 50, 100, 150, 200, 300, 400, 500};
+const QList<long long> &tableOf(ChinaAqi::Pollutant pollutant)
+{
+    static const QList<long long> pm2_5{0, 35, 60, 115, 150, 250, 350, 500};
+    static const QList<long long> pm10{0, 50, 120, 250, 350, 420, 500, 600};
+    static const QList<long long> o3{0, 160, 200, 300, 400, 800, 1000, 1200};
+    static const QList<long long> no2{0, 100, 200, 700, 1200, 2340, 3090, 3840};
+    static const QList<long long> so2{0, 150, 500, 650, 800};
+    static const QList<long long> co{0, 50, 100, 350, 600, 900, 1200, 1500};
+    switch (pollutant) {
+    case ChinaAqi::Pollutant::PM2_5:
+        return pm2_5;
+    case ChinaAqi::Pollutant::PM10:
+        return pm10;
+    case ChinaAqi::Pollutant::O3:
+        return o3;
+    case ChinaAqi::Pollutant::NO2:
+        return no2;
+    case ChinaAqi::Pollutant::SO2:
+        return so2;
+    case ChinaAqi::Pollutant::CO:
+        break;
+    }
+    return co;
+}
+
+// Units of the rounded figure in a whole µg/m³ or a tenth of a mg/m³.
+double unitsPer(ChinaAqi::Pollutant pollutant)
+{
+    return pollutant == ChinaAqi::Pollutant::CO ? 10 : 1;
+}
+
+// The IAQI of `units` on the table: the least whole I with (I − IAQI_Lo) × span ≥ rise × (C − BP_Lo).
+long long expectedIaqi(ChinaAqi::Pollutant pollutant, long long units)
+{
+    const QList<long long> &table = tableOf(pollutant);
+    for (qsizetype hi = 1; hi < table.size(); ++hi) {
+        if (units > table[hi])
+            continue;
+        const long long span = table[hi] - table[hi - 1];
+        const long long needed = (Steps[hi] - Steps[hi - 1]) * (units - table[hi - 1]);
+        long long above = needed / span;
+        if (above * span < needed)
+            ++above;
+        return Steps[hi - 1] + above;
+    }
+    return Steps[table.size() - 1];
+}
+
+void checkBreakpoints()
+{
+    for (const ChinaAqi::Pollutant pollutant : Pollutants) {
+        const QList<long long> &table = tableOf(pollutant);
+        for (qsizetype i = 0; i < table.size(); ++i)
+            if (ChinaAqi::iaqi(pollutant, double(table[i]) / unitsPer(pollutant)) != int(Steps[i]))
+                fail("a breakpoint without its own IAQI", {});
+    }
+}
+
+// The rounding of a concentration within the tables' reach (and a good way past them), and its
+// IAQI against the table's.
+void checkRounding(ChinaAqi::Pollutant pollutant, double value, int iaqi, const QByteArray &input)
+{
+    if (value > 1e6)
+        return;
+    const std::optional<double> rounded = ChinaAqi::rounded(pollutant, value);
+    if (!rounded)
+        fail("a concentration without its rounded figure", input);
+    const double units = *rounded * unitsPer(pollutant);
+    const double whole = std::nearbyint(units);
+    if (std::abs(units - whole) > 1e-6)
+        fail("a rounded figure between two units", input);
+    // Clear of a half it is the nearest unit; at a half (to a ten-millionth of a µg/m³ or mg/m³,
+    // below the millionths the figure is decided on) the even one.
+    const double off = std::abs(value - *rounded);
+    const double half = 0.5 / unitsPer(pollutant);
+    if (std::abs(off - half) > 1e-6 && off > half)
+        fail("a rounded figure that is not the nearest", input);
+    if (std::abs(off - half) < 1e-7 && std::fmod(whole, 2) != 0)
+        fail("a half rounded to the odd figure", input);
+    if (iaqi != expectedIaqi(pollutant, (long long)whole))
+        fail("an IAQI that is not the table's for the rounded figure", input);
+}
+
 void checkIndex(const ChinaAqi::Concentrations &values, const QByteArray &input)
 {
+    static const bool breakpointsChecked = (checkBreakpoints(), true);
+    Q_UNUSED(breakpointsChecked);
     const std::optional<ChinaAqi::Index> index = ChinaAqi::compute(values);
     bool anyValue = false;
     int largest = -1;
@@ -64,6 +155,7 @@ void checkIndex(const ChinaAqi::Concentrations &values, const QByteArray &input)
         largest = std::max(largest, *iaqi);
         if (*iaqi < 0 || *iaqi > 500)
             fail("an IAQI off the scale", input);
+        checkRounding(pollutant, *value, *iaqi, input);
         // A step up that leaves the doubles (near DBL_MAX) is no concentration to compare with.
         const double higher = *value + std::max(std::abs(*value) * 1e-3, 1e-3);
         if (std::isfinite(higher) && ChinaAqi::iaqi(pollutant, higher).value_or(-1) < *iaqi)

@@ -76,6 +76,7 @@ private Q_SLOTS:
     void linkWithoutBrowser();
     void secondSourceAndTheWayOn_data();
     void secondSourceAndTheWayOn();
+    void windowClosedWhileOpenMeteoIsAsked();
 
 private:
     // A page with the city's reading on screen whose frame never ends: it loads until stopped.
@@ -522,15 +523,15 @@ void TestOutcomes::secondSourceAndTheWayOn_data()
 
     using A = MeteoServer::Answer;
     const QString model =
-        u"北京空气质量指数：69 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s;
+        u"北京空气质量指数：80 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s;
     QTest::newRow("robot check, Open-Meteo reads")
-        << u"robot check"_s << A::Reading << u"北京：69，2级 良（模型估算；搜索网站要求人机验证）"_s << model
+        << u"robot check"_s << A::Reading << u"北京：80，2级 良（模型估算；搜索网站要求人机验证）"_s << model
         << QString() << true;
     QTest::newRow("robot check, Open-Meteo has none")
         << u"robot check"_s << A::NoSuchPlace << u"搜索网站要求人机验证，没有给出北京的结果。"_s << QString()
         << u"Open-Meteo 没有找到“北京”。"_s << true;
     QTest::newRow("no reading, Open-Meteo reads")
-        << u"no reading"_s << A::Reading << u"北京：69，2级 良（模型估算；搜索结果中没有读数）"_s << model
+        << u"no reading"_s << A::Reading << u"北京：80，2级 良（模型估算；搜索结果中没有读数）"_s << model
         << QString() << true;
     QTest::newRow("HTTP 503, Open-Meteo errs")
         << u"503"_s << A::ErrorJson << u"搜索网站返回错误 503。"_s << QString()
@@ -625,6 +626,29 @@ void TestOutcomes::secondSourceAndTheWayOn()
     QCOMPARE(opened.constFirst().path(), u"/s"_s);
     QCOMPARE(
         QUrlQuery(opened.constFirst()).queryItemValue(u"wd"_s, QUrl::FullyDecoded), u"北京空气质量指数"_s);
+}
+
+void TestOutcomes::windowClosedWhileOpenMeteoIsAsked()
+{
+    // The window ends with a lookup still waiting for the second source: its request and its time
+    // limit go with the window, and nothing reaches a window that is gone.
+    MeteoServer openMeteo;
+    openMeteo.set(u"北京"_s, MeteoServer::Answer::Never);
+    LookupSettings settings = form->WebBrowser1->settings();
+    settings.sources = LookupSettings::Sources::Auto;
+    settings.geocoding = QUrl(openMeteo.geocoding());
+    settings.airQuality = QUrl(openMeteo.airQuality());
+    settings.secondSourceTimeLimit = 1s;
+    form->setSettings(settings);
+    pages.insert(u"北京空气质量指数"_s, PageServer::html(u"抱歉，没有找到相关结果"_s));
+    lookup(u"北京"_s);
+    QVERIFY(waitUntil([&] { return !openMeteo.requestsFor(u"/v1/air-quality"_s).isEmpty(); }, 20000));
+    QVERIFY(form->Memo1->viewport()->testAttribute(Qt::WA_SetCursor)); // still looking
+
+    form.reset();
+    // Past the second source's time limit, whose end would have reported to the window.
+    QTest::qWait(1500);
+    QCOMPARE(openMeteo.requestsFor(u"/v1/air-quality"_s).size(), 1);
 }
 
 LUMORA_GUI_TEST_MAIN(TestOutcomes)

@@ -73,7 +73,7 @@ void TestTrend::series_data()
     QTest::addColumn<QString>("sparkline");
     QTest::addColumn<QString>("caption");
 
-    // PM2.5 of 35, 50, 130, 100, 200 and 400 µg/m³ give 50, 69, 172, 132, 250 and 434: levels
+    // PM2.5 of 35, 50, 130, 100, 200 and 400 µg/m³ give 50, 80, 172, 137, 250 and 434: levels
     // 1, 2, 4, 3, 5 and 6. The scale's top is the highest index, 434.
     QTest::newRow("all six levels")
         << hourlyAnswer({{8, 35}, {8, 50}, {8, 130}, {8, 100}, {8, 200}, {8, 400}})
@@ -85,17 +85,17 @@ void TestTrend::series_data()
     QTest::newRow("missing hours") << hourlyAnswer(
                                           {{3, Null}, {20, 50}, {1, Null}, {6, 35}, {1, Null}, {17, 35}})
                                    << u"---22222222222222222222-111111-11111111111111111"_s
-                                   << u"   "_s + repeat(u"█", 20) + u" "_s + repeat(u"▆", 6) + u" "_s +
-            repeat(u"▆", 17) << u"过去 24 小时最高 69（2级 良），现在无数据，未来 24 小时最高 50（1级 优）"_s;
+                                   << u"   "_s + repeat(u"█", 20) + u" "_s + repeat(u"▅", 6) + u" "_s +
+            repeat(u"▅", 17) << u"过去 24 小时最高 80（2级 良），现在无数据，未来 24 小时最高 50（1级 优）"_s;
     // The series ends 18 hours after now: the caption says how far the forecast goes.
     QTest::newRow("forecast shorter than 24 h")
         << hourlyAnswer({{24, 100}, {24, 50}}, FirstBarInSeries + AirTrend::PastHours + 18)
         << u"333333333333333333333333222222222222222222------"_s
         << repeat(u"█", 24) + repeat(u"▅", 18) + repeat(u" ", 6)
-        << u"过去 24 小时最高 132（3级 轻度），现在 132（3级 轻度），未来 18 小时最高 69（2级 良）"_s;
+        << u"过去 24 小时最高 137（3级 轻度），现在 137（3级 轻度），未来 18 小时最高 80（2级 良）"_s;
     QTest::newRow("every hour the same")
-        << hourlyAnswer({{48, 75}}) << u"2"_s.repeated(48) << repeat(u"█", 48)
-        << u"过去 24 小时最高 100（2级 良），现在 100（2级 良），未来 24 小时最高 100（2级 良）"_s;
+        << hourlyAnswer({{48, 75}}) << u"3"_s.repeated(48) << repeat(u"█", 48)
+        << u"过去 24 小时最高 114（3级 轻度），现在 114（3级 轻度），未来 24 小时最高 114（3级 轻度）"_s;
     // Clean air stays low: the scale reaches at least the top of level 1.
     QTest::newRow("clean air")
         << hourlyAnswer({{48, 10}}) << u"1"_s.repeated(48) << repeat(u"▃", 48)
@@ -157,7 +157,7 @@ void TestTrend::colouring()
     QCOMPARE(AirTrend::tooltip(bars[AirTrend::NowBar]),
         u"12月16日 12:00\n空气质量指数 172，4级 中度\n首要污染物 PM2.5"_s);
     QCOMPARE(AirTrend::tooltip(bars[AirTrend::NowBar + 1]),
-        u"12月16日 13:00（预报）\n空气质量指数 132，3级 轻度\n首要污染物 PM2.5"_s);
+        u"12月16日 13:00（预报）\n空气质量指数 137，3级 轻度\n首要污染物 PM2.5"_s);
     QCOMPARE(AirTrend::tooltip(bars.constLast()), u"12月17日 12:00（预报）\n无数据"_s);
     QCOMPARE(AirTrend::ruler(), u"-24h                  现在                  +24h"_s);
 }

@@ -25,8 +25,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// PM2.5 for the 48 hours around now: 良 (69) with six hours of 中度 (172) at hours -12 to -7,
-// the hour now 良, then a forecast of 轻度 (132) clearing to 优 (50).
+// PM2.5 for the 48 hours around now: 良 (80) with six hours of 中度 (172) at hours -12 to -7,
+// the hour now 良, then a forecast of 轻度 (137) clearing to 优 (50).
 QList<std::optional<double>> worsensThenClears()
 {
     QList<std::optional<double>> pm25(AirTrend::BarCount, 50.0);
@@ -99,7 +99,7 @@ void TestTrendWindow::barsAndCaption()
 
     TrendChart *chart = window->chart();
     const QString caption =
-        u"过去 24 小时最高 172（4级 中度），现在 69（2级 良），未来 24 小时最高 132（3级 轻度）"_s;
+        u"过去 24 小时最高 172（4级 中度），现在 80（2级 良），未来 24 小时最高 137（3级 轻度）"_s;
     QCOMPARE(window->caption(), caption);
     QCOMPARE(chart->accessibleDescription(), caption);
 
@@ -111,7 +111,7 @@ void TestTrendWindow::barsAndCaption()
     QVERIFY(!level4.isEmpty());
     QCOMPARE(colourAt(level4.center()), AirQualityLevel::forIndex(172).rgb);
     const QColor forecast = QColor::fromRgb(colourAt(chart->barRect(AirTrend::NowBar + 2).center()));
-    const QColor level3 = QColor::fromRgb(AirQualityLevel::forIndex(132).rgb);
+    const QColor level3 = QColor::fromRgb(AirQualityLevel::forIndex(137).rgb);
     QVERIFY(forecast.lightness() > level3.lightness());
     QCOMPARE(forecast.hue(), level3.hue());
     // Each bar's tooltip names its hour.

@@ -8,6 +8,7 @@
 #include "OpenMeteoClient.h"
 #include "PageServer.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -118,6 +119,12 @@ private:
     QHash<QTcpSocket *, QByteArray> m_heads;
 };
 
+// The threads this process has now.
+qsizetype threadCount()
+{
+    return QDir(u"/proc/self/task"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+}
+
 const char *const ProxyVariables[] = {"http_proxy", "https_proxy", "all_proxy", "no_proxy", "HTTP_PROXY",
     "HTTPS_PROXY", "ALL_PROXY", "NO_PROXY"};
 
@@ -154,12 +161,15 @@ private Q_SLOTS:
     void proxy_data();
     void proxy();
     void withoutTransport();
+    void noThreadOutlivesTheTransports();
 
 private:
     // Runs one fetch to its answer; the answer never comes from within the call.
     OpenMeteoClient::Answer fetch(
         OpenMeteoClient &client, const QString &city, OpenMeteo::Span span = OpenMeteo::Span::Current);
     OpenMeteoClient::Endpoints endpointsOf(const PageServer &server) const;
+
+    qsizetype m_threadsAtStart = 0;
 };
 
 // The program's transport, linked here rather than loaded from its plugin.
@@ -173,6 +183,7 @@ void TestOpenMeteo::initTestCase()
     // The machine's own proxy settings must not decide where these requests go.
     for (const char *name : ProxyVariables)
         qunsetenv(name);
+    m_threadsAtStart = threadCount();
 }
 
 void TestOpenMeteo::init()
@@ -444,7 +455,7 @@ void TestOpenMeteo::line_data()
 
     QTest::newRow("PM2.5 leads")
         << QList<double>{50, 80, 40, 30, 8, 0.5}
-        << u"北京空气质量指数：69 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s;
+        << u"北京空气质量指数：80 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s;
     QTest::newRow("good air names no pollutant")
         << QList<double>{20.4, 30.6, 40, None, None, None}
         << u"北京空气质量指数：31 优 PM2.5：20 PM10：31（Open-Meteo 模型估算，12:00）"_s;
@@ -453,10 +464,14 @@ void TestOpenMeteo::line_data()
         << u"北京空气质量指数：125 轻度 首要污染物 O3 PM2.5：20 O3：250（Open-Meteo 模型估算，12:00）"_s;
     QTest::newRow("CO in mg/m³ to a tenth")
         << QList<double>{None, None, None, None, None, 61.25}
-        << u"北京空气质量指数：205 重度 首要污染物 CO CO：61.3（Open-Meteo 模型估算，12:00）"_s;
+        << u"北京空气质量指数：204 重度 首要污染物 CO CO：61.2（Open-Meteo 模型估算，12:00）"_s;
+    // The figure shown is the one the index is reckoned from: a half goes to the even figure.
+    QTest::newRow("a half to the even figure")
+        << QList<double>{62.5, 63.5, None, None, None, None}
+        << u"北京空气质量指数：102 轻度 首要污染物 PM2.5 PM2.5：62 PM10：64（Open-Meteo 模型估算，12:00）"_s;
     QTest::newRow("two primary")
-        << QList<double>{75, 150, None, None, None, None}
-        << u"北京空气质量指数：100 良 首要污染物 PM2.5、PM10 PM2.5：75 PM10：150（Open-Meteo 模型估算，12:00）"_s;
+        << QList<double>{60, 120, None, None, None, None}
+        << u"北京空气质量指数：100 良 首要污染物 PM2.5、PM10 PM2.5：60 PM10：120（Open-Meteo 模型估算，12:00）"_s;
 }
 
 void TestOpenMeteo::line()
@@ -490,14 +505,14 @@ void TestOpenMeteo::client_data()
         R"({"error": true, "reason": "Cannot initialize WeatherVariable from invalid String value pm3"})";
     QTest::newRow("a reading")
         << 200 << BeijingVillageFirst << 200 << BeijingNoon << Outcome::Reading
-        << u"北京空气质量指数：69 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s
+        << u"北京空气质量指数：80 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s
         << true;
     QTest::newRow("a reading with nulls")
         << 200 << BeijingVillageFirst << 200
         << currentAnswer(R"({"time": "2026-12-16T09:00", "pm2_5": null, "pm10": 120.0, "ozone": null,
                              "nitrogen_dioxide": null, "sulphur_dioxide": null, "carbon_monoxide": null})")
         << Outcome::Reading
-        << u"北京空气质量指数：85 良 首要污染物 PM10 PM10：120（Open-Meteo 模型估算，09:00）"_s << true;
+        << u"北京空气质量指数：100 良 首要污染物 PM10 PM10：120（Open-Meteo 模型估算，09:00）"_s << true;
     QTest::newRow("every value null")
         << 200 << BeijingVillageFirst << 200
         << currentAnswer(R"({"time": "2026-12-16T09:00", "pm2_5": null, "pm10": null})") << Outcome::BadAnswer
@@ -697,7 +712,7 @@ void TestOpenMeteo::nextFetchFromTheAnswer()
             u"天津"_s, [&](const OpenMeteoClient::Answer &second) { heard.append(second.line); });
     });
     QTRY_COMPARE(heard.size(), 2);
-    QVERIFY(heard[1].startsWith(u"天津空气质量指数：69"_s));
+    QVERIFY(heard[1].startsWith(u"天津空气质量指数：80"_s));
 }
 
 void TestOpenMeteo::proxy_data()
@@ -753,7 +768,7 @@ void TestOpenMeteo::proxy()
         QCOMPARE(proxy.requestLines.first(), proxySaw.arg(host));
     }
     if (outcome == Outcome::Reading)
-        QVERIFY(answer.line.startsWith(u"北京空气质量指数：69"_s));
+        QVERIFY(answer.line.startsWith(u"北京空气质量指数：80"_s));
 }
 
 void TestOpenMeteo::withoutTransport()
@@ -774,6 +789,21 @@ void TestOpenMeteo::withoutTransport()
         QCOMPARE(made, fetchCount);
     }
     QCOMPARE(server.requestsFor(u"/v1/search"_s).size(), 0);
+}
+
+void TestOpenMeteo::noThreadOutlivesTheTransports()
+{
+    // Run last, after every other test's requests and their transports are gone. A thread still
+    // there races the process's end: the thread data Qt frees as such a thread exits may outlast
+    // the process's leak check (LeakSanitizer called it a leak on busy machines).
+    PageServer server;
+    server.serve(u"/v1/search"_s, BeijingVillageFirst, "application/json");
+    server.serve(u"/v1/air-quality"_s, BeijingNoon, "application/json");
+    {
+        OpenMeteoClient client(endpointsOf(server), qtNetwork());
+        QCOMPARE(fetch(client, u"北京"_s).outcome, Outcome::Reading);
+    }
+    QTRY_COMPARE(threadCount(), m_threadsAtStart);
 }
 
 QTEST_GUILESS_MAIN(TestOpenMeteo)

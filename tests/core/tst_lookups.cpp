@@ -98,10 +98,10 @@ std::unique_ptr<CityLookups> TestLookups::lookups(LookupSettings::Sources source
             if (script.secondReads) {
                 answer.result.outcome = LookupResult::Outcome::Reading;
                 answer.result.source = LookupResult::Source::OpenMeteo;
-                answer.result.line = city + u"空气质量指数：69 良（Open-Meteo 模型估算，12:00）"_s;
-                answer.result.message = city + u"：69，2级 良。可以正常进行室外活动。"_s;
-                answer.result.index = 69;
-                answer.result.level = &AirQualityLevel::forIndex(69);
+                answer.result.line = city + u"空气质量指数：80 良（Open-Meteo 模型估算，12:00）"_s;
+                answer.result.message = city + u"：80，2级 良。可以正常进行室外活动。"_s;
+                answer.result.index = 80;
+                answer.result.level = &AirQualityLevel::forIndex(80);
             } else {
                 answer.result.outcome = LookupResult::Outcome::NoReading;
                 answer.result.message = u"Open-Meteo 没有找到“%1”。"_s.arg(city);
@@ -142,21 +142,21 @@ void TestLookups::results_data()
         << 2;
     QTest::newRow("second source when the page has no reading")
         << S::Auto << 2 << QList<CityScript>{{u"甲"_s, 0, false}, {u"乙"_s, 0}}
-        << QStringList{u"甲：69，2级 良（模型估算；搜索结果中没有读数）"_s, u"乙"_s + reads}
+        << QStringList{u"甲：80，2级 良（模型估算；搜索结果中没有读数）"_s, u"乙"_s + reads}
         << QStringList{u"甲"_s} << 2;
     QTest::newRow("neither has a reading: the page's outcome")
         << S::Auto << 1 << QList<CityScript>{{u"甲"_s, 0, false, 0, false}}
         << QStringList{u"没有在搜索结果中找到甲的空气质量指数。"_s} << QStringList{u"甲"_s} << 1;
     QTest::newRow("a slow second source keeps the order")
         << S::Auto << 2 << QList<CityScript>{{u"甲"_s, 0, false, 300}, {u"乙"_s, 0}, {u"丙"_s, 0}}
-        << QStringList{u"甲：69，2级 良（模型估算；搜索结果中没有读数）"_s, u"乙"_s + reads, u"丙"_s + reads}
+        << QStringList{u"甲：80，2级 良（模型估算；搜索结果中没有读数）"_s, u"乙"_s + reads, u"丙"_s + reads}
         << QStringList{u"甲"_s} << 2;
     QTest::newRow("the search page alone")
         << S::SearchPage << 2 << QList<CityScript>{{u"甲"_s, 0, false}}
         << QStringList{u"没有在搜索结果中找到甲的空气质量指数。"_s} << QStringList() << 1;
     QTest::newRow("Open-Meteo alone: no engine")
         << S::OpenMeteo << 2 << QList<CityScript>{{u"甲"_s}, {u"乙"_s, 0, true, 0, false}}
-        << QStringList{u"甲：69，2级 良（Open-Meteo 模型估算）"_s, u"Open-Meteo 没有找到“乙”。"_s}
+        << QStringList{u"甲：80，2级 良（Open-Meteo 模型估算）"_s, u"Open-Meteo 没有找到“乙”。"_s}
         << QStringList{u"甲"_s, u"乙"_s} << 0;
 }
 

@@ -20,7 +20,9 @@
 #include <QTimeZone>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
+#include <memory>
 #include <sys/prctl.h>
 
 using namespace Qt::StringLiterals;
@@ -42,7 +44,7 @@ int indexOf(const QString &city)
 }
 
 // PM2.5 for the 48 hours around now: 优 (50), then 中度 (172) up to the hour now, a forecast of
-// 轻度 (132) that clears to 优 again.
+// 轻度 (137) that clears to 优 again.
 QList<std::optional<double>> worsensThenClears()
 {
     QList<std::optional<double>> pm25;
@@ -90,11 +92,13 @@ private Q_SLOTS:
     void jsonRecords();
     void secondSource_data();
     void secondSource();
+    void manyEndWithoutAReading();
     void trend_data();
     void trend();
     void jsonTrend();
     void engineMissing();
     void tenCitiesInOrder();
+    void interruptedLookup_data();
     void interruptedLookup();
 
 private:
@@ -361,7 +365,7 @@ void TestCli::secondSource_data()
     QTest::addColumn<QString>("secondSource"); // a pattern; empty: null
 
     using A = MeteoServer::Answer;
-    const QString modelReading = u"%1：69，2级 良（模型估算；%2）"_s;
+    const QString modelReading = u"%1：80，2级 良（模型估算；%2）"_s;
     QTest::newRow("no reading on the page, one from Open-Meteo")
         << u"无锡"_s << A::Reading << u"reading"_s << u"open-meteo"_s
         << modelReading.arg(u"无锡"_s, u"搜索结果中没有读数"_s) << u"no-reading"_s << QString();
@@ -432,8 +436,8 @@ void TestCli::secondSource()
         return;
     // The model's reading: the line in the shape of a page's, its hour, its figures.
     QCOMPARE(record.value(u"line"_s).toString(),
-        city + u"空气质量指数：69 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s);
-    QCOMPARE(record.value(u"aqi"_s).toInt(), 69);
+        city + u"空气质量指数：80 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s);
+    QCOMPARE(record.value(u"aqi"_s).toInt(), 80);
     QCOMPARE(record.value(u"level"_s).toInt(), 2);
     QCOMPARE(record.value(u"scale"_s).toString(), u"HJ 633-2026"_s);
     QCOMPARE(record.value(u"observed"_s).toString(), u"2026-12-16T12:00:00+08:00"_s);
@@ -441,6 +445,40 @@ void TestCli::secondSource()
     const QJsonObject pollutants = record.value(u"pollutants"_s).toObject();
     QCOMPARE(pollutants.value(u"PM2.5"_s).toDouble(), 50.0);
     QCOMPARE(pollutants.value(u"CO"_s).toDouble(), 0.5); // mg/m³
+}
+
+void TestCli::manyEndWithoutAReading()
+{
+    // Lookups that end with no source giving a reading, many processes at once as on a busy
+    // machine: each ends clean, with nothing on stderr. A leak the sanitizers see at the end of a
+    // process (a helper thread's data the process raced) is said there.
+    MeteoServer meteo;
+    meteo.set(u"无城"_s, MeteoServer::Answer::ErrorJson);
+    const QStringList arguments{u"--json"_s, u"--source=auto"_s, u"--search-host"_s, server.host(),
+        u"--open-meteo-geocoding"_s, meteo.geocoding(), u"--open-meteo-air-quality"_s, meteo.airQuality(),
+        u"无城"_s};
+    constexpr int AtOnce = 6;
+    constexpr int Rounds = 4;
+    for (int round = 0; round < Rounds; ++round) {
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int i = 0; i < AtOnce; ++i) {
+            runs.push_back(std::make_unique<QProcess>());
+            runs.back()->setProcessEnvironment(environment());
+            runs.back()->start(QString::fromLocal8Bit(LUMORA_EXECUTABLE), arguments);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(runs.begin(), runs.end(),
+                                     [](const auto &p) { return p->state() == QProcess::NotRunning; }),
+            120000);
+        for (const auto &lumora : runs) {
+            QCOMPARE(QString::fromUtf8(lumora->readAllStandardError()), QString());
+            QCOMPARE(lumora->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(lumora->exitCode(), 1);
+            // The outcome is the search page's, which on a machine this busy may not come in time.
+            const QJsonObject record = QJsonDocument::fromJson(lumora->readAllStandardOutput()).object();
+            QCOMPARE(record.value(u"city"_s).toString(), u"无城"_s);
+            QVERIFY2(record.value(u"aqi"_s).isNull(), qPrintable(record.value(u"message"_s).toString()));
+        }
+    }
 }
 
 void TestCli::trend_data()
@@ -459,7 +497,7 @@ void TestCli::trend_data()
         u"▃"_s.repeated(12) + u"\x1b[0m"_s;
     const QString rest =
         u"\n-24h                  现在                  +24h\n"
-        u"过去 24 小时最高 172（4级 中度），现在 172（4级 中度），未来 24 小时最高 132（3级 轻度）\n"_s;
+        u"过去 24 小时最高 172（4级 中度），现在 172（4级 中度），未来 24 小时最高 137（3级 轻度）\n"_s;
     QTest::newRow("not a terminal") << u"北京"_s << false << QString() << 0 << reading + blocks + rest;
     QTest::newRow("a terminal") << u"北京"_s << true << QString() << 0 << reading + coloured + rest;
     QTest::newRow("a terminal, NO_COLOR") << u"北京"_s << true << u"1"_s << 0 << reading + blocks + rest;
@@ -517,7 +555,7 @@ void TestCli::jsonTrend()
     const QJsonObject beijing = QJsonDocument::fromJson(lines[0].toUtf8()).object();
     QCOMPARE(beijing.value(u"outcome"_s).toString(), u"reading"_s);
     QCOMPARE(beijing.value(u"trend_caption"_s).toString(),
-        u"过去 24 小时最高 172（4级 中度），现在 172（4级 中度），未来 24 小时最高 132（3级 轻度）"_s);
+        u"过去 24 小时最高 172（4级 中度），现在 172（4级 中度），未来 24 小时最高 137（3级 轻度）"_s);
     QVERIFY(beijing.value(u"trend_message"_s).isNull());
     const QJsonArray trend = beijing.value(u"trend"_s).toArray();
     QCOMPARE(trend.size(), 48);
@@ -540,7 +578,7 @@ void TestCli::jsonTrend()
     QCOMPARE(hour(23).value(u"aqi"_s).toInt(), 172);
     QCOMPARE(hour(23).value(u"level"_s).toInt(), 4);
     QCOMPARE(hour(23).value(u"primary_pollutant"_s).toString(), u"PM2.5"_s);
-    QCOMPARE(hour(24).value(u"aqi"_s).toInt(), 132);
+    QCOMPARE(hour(24).value(u"aqi"_s).toInt(), 137);
     // A missing hour is there, without figures.
     for (const QString &key : {u"aqi"_s, u"level"_s, u"primary_pollutant"_s})
         QVERIFY2(hour(30).value(key).isNull(), qPrintable(key));
@@ -587,24 +625,41 @@ void TestCli::tenCitiesInOrder()
     QVERIFY2(mostOpen > 1 && mostOpen <= 4, qPrintable(QString::number(mostOpen)));
 }
 
+void TestCli::interruptedLookup_data()
+{
+    QTest::addColumn<QString>("waiting"); // the city whose lookup is under way when the signal comes
+    QTest::addColumn<int>("signal");
+    // 卡城's page never answers; 无城's page has no reading, and Open-Meteo never answers for it.
+    QTest::newRow("Ctrl+C while a page loads") << u"卡城"_s << SIGINT;
+    QTest::newRow("SIGTERM while Open-Meteo is asked") << u"无城"_s << SIGTERM;
+}
+
 void TestCli::interruptedLookup()
 {
+    QFETCH(QString, waiting);
+    QFETCH(int, signal);
+    MeteoServer meteo;
+    meteo.set(u"无城"_s, MeteoServer::Answer::Never);
     QProcess lumora;
     lumora.setProcessEnvironment(environment());
-    // One page answers, one never does: the program waits for it when Ctrl+C comes.
-    lumora.start(
-        QString::fromLocal8Bit(LUMORA_EXECUTABLE), {u"--search-host"_s, server.host(), u"南京"_s, u"卡城"_s});
+    // One lookup ends, one waits for a source when the signal comes.
+    lumora.start(QString::fromLocal8Bit(LUMORA_EXECUTABLE),
+        {u"--search-host"_s, server.host(), u"--open-meteo-geocoding"_s, meteo.geocoding(),
+            u"--open-meteo-air-quality"_s, meteo.airQuality(), u"南京"_s, waiting});
     QVERIFY(lumora.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), 30000);
+    if (waiting == u"卡城"_s)
+        QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), 30000);
+    else
+        QTRY_VERIFY_WITH_TIMEOUT(!meteo.requestsFor(u"/v1/air-quality"_s).isEmpty(), 30000);
     QByteArray out;
     QTRY_VERIFY_WITH_TIMEOUT((out += lumora.readAllStandardOutput()).startsWith("南京"), 10000);
     QCOMPARE(lumoraFolders().size(), 2);
     QVERIFY(!engineProcesses().isEmpty());
 
-    ::kill(pid_t(lumora.processId()), SIGINT);
+    ::kill(pid_t(lumora.processId()), signal);
     QTRY_VERIFY_WITH_TIMEOUT(lumora.state() == QProcess::NotRunning, 20000);
     QCOMPARE(lumora.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(lumora.exitCode(), 130);
+    QCOMPARE(lumora.exitCode(), 128 + signal);
     QCOMPARE(lumora.readAllStandardError(), QByteArray());
     QVERIFY(lumoraFolders().isEmpty());
     // The engine's helpers end with it; any left behind would now be this test's.
