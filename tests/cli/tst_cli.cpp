@@ -68,6 +68,10 @@ QString exact(const QString &text)
     return QRegularExpression::escape(text);
 }
 
+const QString ClosedStationsFeed = u"https://127.0.0.1:9/HourChangesPublish/GetAllAQIPublishLive"_s;
+// What the stations say, asked beside Open-Meteo, before its own reason (a pattern).
+const QString StationsRefused = u"无法连接国控站点平台（服务器 127\\.0\\.0\\.1:9 拒绝了连接）。 "_s;
+
 struct Run
 {
     int exitCode = -1;
@@ -175,7 +179,10 @@ Run TestCli::run(const QStringList &arguments, const QString &program)
     lumora.setProcessEnvironment(environment());
     // The search page alone, unless a test names the sources: a lookup never reaches the internet.
     const bool namesSources = !arguments.filter(QRegularExpression(u"^--source\\b"_s)).isEmpty();
-    lumora.start(program, namesSources ? arguments : QStringList{u"--source=search"_s} + arguments);
+    // The national stations, where a run asks them, at a closed port of this machine.
+    const QStringList stations{u"--stations-feed"_s, ClosedStationsFeed};
+    lumora.start(
+        program, stations + (namesSources ? arguments : QStringList{u"--source=search"_s} + arguments));
     Run result;
     if (!lumora.waitForStarted())
         return result;
@@ -426,7 +433,9 @@ void TestCli::secondSource()
     const QString second = stringOrNull(u"second_source"_s);
     QVERIFY2(secondSource.isEmpty()
             ? second.isEmpty()
-            : QRegularExpression(u"\\A(?:"_s + secondSource + u")\\z"_s).match(second).hasMatch(),
+            : QRegularExpression(u"\\A"_s + StationsRefused + u"(?:"_s + secondSource + u")\\z"_s)
+                  .match(second)
+                  .hasMatch(),
         qPrintable(second));
     if (source == u"search"_s) {
         QVERIFY(meteo.requestsFor(u"/v1/search"_s).isEmpty());
