@@ -49,19 +49,54 @@ std::optional<double> &slot(ChinaAqi::Concentrations &values, Pollutant pollutan
     return values.co;
 }
 
-// A number as the feed writes one: a JSON number or a string of one. Every marker of a missing
-// value (null, "", "NA", "/", "—") and every other word is none.
+// A number written as text: none for anything else. Every marker of a missing value ("", "NA",
+// "/", "—") fails at its first character, before any conversion.
+std::optional<double> numberIn(QStringView text)
+{
+    text = text.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    const char16_t first = text.front().unicode();
+    if (!((first >= u'0' && first <= u'9') || first == u'-' || first == u'+' || first == u'.'))
+        return std::nullopt;
+    // The feed's figures are short decimals ("71", "0.31"): a mantissa below 2^53 divided by a
+    // power of ten up to 10^15 is the correctly rounded double, at a small part of the cost of a
+    // general conversion. Anything else (an exponent, many digits) takes the general one.
+    qint64 mantissa = 0;
+    int digits = 0, decimals = -1;
+    bool plain = text.size() <= 16;
+    for (qsizetype i = (first == u'-' || first == u'+') ? 1 : 0; plain && i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            mantissa = mantissa * 10 + (c - u'0');
+            ++digits;
+            if (decimals >= 0)
+                ++decimals;
+        } else if (c == u'.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            plain = false;
+        }
+    }
+    if (plain && digits > 0 && digits <= 15) {
+        static constexpr double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
+            1e13, 1e14, 1e15};
+        const double number = double(mantissa) / Powers[qMax(0, decimals)];
+        return first == u'-' ? -number : number;
+    }
+    bool ok = false;
+    const double number = text.toDouble(&ok);
+    return ok && std::isfinite(number) ? std::optional(number) : std::nullopt;
+}
+
+// A number as the feed writes one: a JSON number or a string of one; null and every word is none.
 std::optional<double> numberIn(const QJsonValue &value)
 {
     if (value.isDouble()) {
         const double number = value.toDouble();
         return std::isfinite(number) ? std::optional(number) : std::nullopt;
     }
-    if (!value.isString())
-        return std::nullopt;
-    bool ok = false;
-    const double number = QLocale::c().toDouble(value.toString().trimmed(), &ok);
-    return ok && std::isfinite(number) ? std::optional(number) : std::nullopt;
+    return value.isString() ? numberIn(QStringView(value.toString())) : std::nullopt;
 }
 
 // A concentration: none for a missing or negative one. Below the detection limit ("<3") counts
@@ -69,49 +104,63 @@ std::optional<double> numberIn(const QJsonValue &value)
 // itself would overstate it.
 std::optional<double> concentrationIn(const QJsonValue &value)
 {
+    std::optional<double> number;
     if (value.isString()) {
-        const QString text = value.toString().trimmed();
-        if (text.startsWith(u'<')) {
-            const std::optional<double> limit = numberIn(QJsonValue(text.sliced(1)));
+        const QString text = value.toString();
+        const QStringView view = QStringView(text).trimmed();
+        if (view.startsWith(u'<')) {
+            const std::optional<double> limit = numberIn(view.sliced(1));
             return limit && *limit > 0 ? std::optional(*limit / 2) : std::nullopt;
         }
+        number = numberIn(view);
+    } else {
+        number = numberIn(value);
     }
-    const std::optional<double> number = numberIn(value);
     return number && *number >= 0 ? number : std::nullopt;
 }
 
 // "/Date(1775059200000)/" (milliseconds since 1970 UTC; an offset after them changes nothing),
-// or the milliseconds as a number.
-QDateTime hourOfTimePoint(const QJsonValue &value)
+// or the milliseconds as a number; none for any other value or a time not of this century.
+std::optional<qint64> msOfTimePoint(const QJsonValue &value)
 {
     std::optional<qint64> ms;
     if (value.isDouble()) {
-        ms = qint64(value.toDouble());
+        const double number = value.toDouble();
+        if (std::isfinite(number))
+            ms = qint64(number);
     } else if (value.isString()) {
-        static const QRegularExpression date(u"^\\s*/Date\\((-?\\d{1,15})(?:[+-]\\d{4})?\\)/\\s*$"_s);
-        const QRegularExpressionMatch match = date.match(value.toString());
-        if (match.hasMatch())
-            ms = match.captured(1).toLongLong();
+        const QString text = value.toString();
+        QStringView date = QStringView(text).trimmed();
+        if (date.startsWith(u"/Date(") && date.endsWith(u")/")) {
+            date = date.sliced(6, date.size() - 8);
+            // An offset after the milliseconds ("+0800") is only how the writer's clock was set.
+            const qsizetype offset = date.lastIndexOf(u'+') > 0 ? date.lastIndexOf(u'+') : date.lastIndexOf(u'-');
+            if (offset > 0 && date.size() - offset == 5)
+                date.truncate(offset);
+            bool ok = false;
+            const qint64 number = date.toLongLong(&ok);
+            if (ok)
+                ms = number;
+        }
     }
-    // Hours this century only: anything else is not a time of this feed.
     constexpr qint64 Year2000 = 946'684'800'000, Year2100 = 4'102'444'800'000;
     if (!ms || *ms < Year2000 || *ms > Year2100)
-        return {};
-    return QDateTime::fromMSecsSinceEpoch(*ms, chinaTime());
+        return std::nullopt;
+    return ms;
 }
 
 // "2026年04月02日 01时", in China time; "24时" is the next day's 00:00.
-QDateTime hourOfTimePointStr(const QJsonValue &value)
+std::optional<qint64> msOfTimePointStr(const QJsonValue &value)
 {
     static const QRegularExpression words(u"^\\s*(\\d{4})年(\\d{1,2})月(\\d{1,2})日\\s*(\\d{1,2})时\\s*$"_s);
     const QRegularExpressionMatch match = words.match(value.toString());
     if (!match.hasMatch())
-        return {};
+        return std::nullopt;
     const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
     const int hour = match.captured(4).toInt();
     if (!date.isValid() || hour > 24)
-        return {};
-    return QDateTime(date, QTime(0, 0), chinaTime()).addSecs(hour * 3600);
+        return std::nullopt;
+    return QDateTime(date, QTime(0, 0), chinaTime()).addSecs(hour * 3600).toMSecsSinceEpoch();
 }
 
 bool isPublished(const QJsonValue &value)
@@ -135,54 +184,32 @@ std::optional<double> coordinateIn(const QJsonValue &value, double limit)
 struct Row
 {
     Station station;
-    QDateTime hour;
+    qint64 hour = 0; // ms since 1970 UTC
 };
 
-// One row, or none when it is no published station of a known hour.
+// One row, or none when it is no published station of a known hour. The keys are looked up, not
+// walked: a row has some thirty, and the feed some two thousand rows.
 std::optional<Row> rowOf(const QJsonObject &object)
 {
     Row row;
-    QJsonValue timePoint, timePointStr, published, latitude, longitude;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        const QString key = it.key();
-        if (key == u"Area"_s)
-            row.station.area = it.value().toString().trimmed();
-        else if (key == u"PositionName"_s)
-            row.station.name = it.value().toString().trimmed();
-        else if (key == u"StationCode"_s)
-            row.station.code = it.value().toString().trimmed();
-        else if (key == u"TimePoint"_s)
-            timePoint = it.value();
-        else if (key == u"TimePointStr"_s)
-            timePointStr = it.value();
-        else if (key == u"IsPublish"_s)
-            published = it.value();
-        else if (key == u"Latitude"_s)
-            latitude = it.value();
-        else if (key == u"Longitude"_s)
-            longitude = it.value();
-        else if (key == u"PM2_5"_s)
-            row.station.values.pm2_5 = concentrationIn(it.value());
-        else if (key == u"PM10"_s)
-            row.station.values.pm10 = concentrationIn(it.value());
-        else if (key == u"O3"_s)
-            row.station.values.o3 = concentrationIn(it.value());
-        else if (key == u"NO2"_s)
-            row.station.values.no2 = concentrationIn(it.value());
-        else if (key == u"SO2"_s)
-            row.station.values.so2 = concentrationIn(it.value());
-        else if (key == u"CO"_s)
-            row.station.values.co = concentrationIn(it.value());
-    }
-    if (row.station.area.isEmpty() || !isPublished(published))
+    row.station.area = object.value("Area"_L1).toString().trimmed();
+    if (row.station.area.isEmpty() || !isPublished(object.value("IsPublish"_L1)))
         return std::nullopt;
-    row.hour = hourOfTimePoint(timePoint);
-    if (!row.hour.isValid())
-        row.hour = hourOfTimePointStr(timePointStr);
-    if (!row.hour.isValid())
+    std::optional<qint64> hour = msOfTimePoint(object.value("TimePoint"_L1));
+    if (!hour)
+        hour = msOfTimePointStr(object.value("TimePointStr"_L1));
+    if (!hour)
         return std::nullopt;
-    row.station.latitude = coordinateIn(latitude, 90);
-    row.station.longitude = coordinateIn(longitude, 180);
+    row.hour = *hour;
+    ChinaAqi::Concentrations &values = row.station.values;
+    values.pm2_5 = concentrationIn(object.value("PM2_5"_L1));
+    values.pm10 = concentrationIn(object.value("PM10"_L1));
+    values.o3 = concentrationIn(object.value("O3"_L1));
+    values.no2 = concentrationIn(object.value("NO2"_L1));
+    values.so2 = concentrationIn(object.value("SO2"_L1));
+    values.co = concentrationIn(object.value("CO"_L1));
+    row.station.latitude = coordinateIn(object.value("Latitude"_L1), 90);
+    row.station.longitude = coordinateIn(object.value("Longitude"_L1), 180);
     if (!row.station.latitude || !row.station.longitude)
         row.station.latitude = row.station.longitude = std::nullopt;
     return row;
@@ -256,21 +283,20 @@ std::variant<Feed, Fault> read(QByteArrayView json)
 
     QList<Row> read;
     read.reserve(rows.size());
-    QDateTime newest;
+    qint64 newest = 0;
     for (const QJsonValue &value : rows) {
         if (!value.isObject())
             return Fault{u"不是站点列表"_s};
         std::optional<Row> row = rowOf(value.toObject());
         if (!row)
             continue;
-        if (!newest.isValid() || row->hour > newest)
-            newest = row->hour;
+        newest = std::max(newest, row->hour);
         read.append(std::move(*row));
     }
     if (read.isEmpty())
         return Fault{u"没有带时间的发布站点"_s};
     Feed feed;
-    feed.hour = newest;
+    feed.hour = QDateTime::fromMSecsSinceEpoch(newest, chinaTime());
     feed.stations.reserve(read.size());
     // A station still on an earlier hour has not reported this one.
     for (Row &row : read)

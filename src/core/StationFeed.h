@@ -31,8 +31,6 @@ constexpr double NearbyKm = 15;
 struct Station
 {
     QString area; // the city it belongs to, as published ("北京市" or "北京")
-    QString name;
-    QString code;
     std::optional<double> latitude, longitude;
     ChinaAqi::Concentrations values; // the hour's concentrations the station gives
 };

@@ -139,6 +139,9 @@ void TestStationFeed::values_data()
     QTest::newRow("a string") << QJsonValue(u"71"_s) << 71.0;
     QTest::newRow("a string with a fraction") << QJsonValue(u" 0.31 "_s) << 0.31;
     QTest::newRow("below the detection limit") << QJsonValue(u"<3"_s) << 1.5;
+    QTest::newRow("with an exponent") << QJsonValue(u"1.5e2"_s) << 150.0;
+    QTest::newRow("seventeen digits") << QJsonValue(u"12345678901234567"_s) << 12345678901234567.0;
+    QTest::newRow("a tenth, as the nearest double") << QJsonValue(u"0.3"_s) << 0.3;
     for (const QJsonValue &missing :
         {QJsonValue(QJsonValue::Null), QJsonValue(u""_s), QJsonValue(u"NA"_s), QJsonValue(u"/"_s),
             QJsonValue(u"—"_s), QJsonValue(u"-"_s), QJsonValue(u"<"_s), QJsonValue(true)})

@@ -132,4 +132,15 @@ inline QList<Row> standIn()
     return rows;
 }
 
+// The stand-in's cities and as many more stations of made-up cities as make `count` in all (the
+// benchmarks' 2,000, about as many as the platform publishes).
+inline QList<Row> standIn(int count)
+{
+    QList<Row> rows = standIn();
+    for (int n = int(rows.size()); n < count; ++n)
+        rows.append({u"某%1市"_s.arg(n / 6), u"站%1"_s.arg(n), 22 + (n % 200) * 0.1, 100 + (n / 200) * 0.5,
+            20 + n % 60, u"%1"_s.arg(40 + n % 80)});
+    return rows;
+}
+
 } // namespace StationRows
