@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -119,6 +120,13 @@ std::optional<double> concentrationIn(const QJsonValue &value)
     return number && *number >= 0 ? number : std::nullopt;
 }
 
+// Hours this century only: anything else is not a time of this feed.
+std::optional<qint64> ofThisCentury(qint64 ms)
+{
+    constexpr qint64 Year2000 = 946'684'800'000, Year2100 = 4'102'444'800'000;
+    return ms < Year2000 || ms > Year2100 ? std::nullopt : std::optional(ms);
+}
+
 // "/Date(1775059200000)/" (milliseconds since 1970 UTC; an offset after them changes nothing),
 // or the milliseconds as a number; none for any other value or a time not of this century.
 std::optional<qint64> msOfTimePoint(const QJsonValue &value)
@@ -143,10 +151,7 @@ std::optional<qint64> msOfTimePoint(const QJsonValue &value)
                 ms = number;
         }
     }
-    constexpr qint64 Year2000 = 946'684'800'000, Year2100 = 4'102'444'800'000;
-    if (!ms || *ms < Year2000 || *ms > Year2100)
-        return std::nullopt;
-    return ms;
+    return ms ? ofThisCentury(*ms) : std::nullopt;
 }
 
 // "2026年04月02日 01时", in China time; "24时" is the next day's 00:00.
@@ -160,7 +165,7 @@ std::optional<qint64> msOfTimePointStr(const QJsonValue &value)
     const int hour = match.captured(4).toInt();
     if (!date.isValid() || hour > 24)
         return std::nullopt;
-    return QDateTime(date, QTime(0, 0), chinaTime()).addSecs(hour * 3600).toMSecsSinceEpoch();
+    return ofThisCentury(QDateTime(date, QTime(0, 0), chinaTime()).addSecs(hour * 3600).toMSecsSinceEpoch());
 }
 
 bool isPublished(const QJsonValue &value)
@@ -283,7 +288,7 @@ std::variant<Feed, Fault> read(QByteArrayView json)
 
     QList<Row> read;
     read.reserve(rows.size());
-    qint64 newest = 0;
+    qint64 newest = std::numeric_limits<qint64>::min();
     for (const QJsonValue &value : rows) {
         if (!value.isObject())
             return Fault{u"不是站点列表"_s};

@@ -80,6 +80,9 @@ void TestStationFeed::faults_data()
     QTest::newRow("rows without an hour")
         << oneRow({{u"TimePoint"_s, QJsonValue::Undefined}, {u"TimePointStr"_s, u"昨天"_s}})
         << u"没有带时间的发布站点"_s;
+    QTest::newRow("an hour of another century")
+        << oneRow({{u"TimePoint"_s, u"/Date(-5)/"_s}, {u"TimePointStr"_s, u"1013年04月02日 00时"_s}})
+        << u"没有带时间的发布站点"_s;
     QTest::newRow("rows without a city")
         << oneRow({{u"Area"_s, QJsonValue::Undefined}}) << u"没有带时间的发布站点"_s;
 
