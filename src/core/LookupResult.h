@@ -86,7 +86,7 @@ struct LookupResult
     // page's reason beside it), else the search page's own result with the second source's reason.
     static LookupResult withSecondSource(const LookupResult &search, const LookupResult &second);
     // What the status bar says of a reading from the model or the stations, with why the search
-    // page gave none (nothing when it was not asked): 北京：69，2级 良（模型估算；搜索网站要求人机验证）,
+    // page gave none (nothing when it was not asked): 北京：80，2级 良（模型估算；搜索网站要求人机验证）,
     // 北京：110，3级 轻度（国控站点；搜索网站要求人机验证）
     static QString modelReadingMessage(const LookupResult &reading, const QString &reason);
     // The search page's outcome in a few words, for the sentence of a second-source reading.

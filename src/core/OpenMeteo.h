@@ -75,7 +75,7 @@ Read<QList<Sample>> readHourly(const QByteArray &json);
 
 // The results-area line for a reading, in the shape of a search page's passage after the city, so
 // that AirQualityLevel::indexIn finds the index:
-// 北京空气质量指数：69 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）
+// 北京空气质量指数：80 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）
 QString readingLine(const QString &city, const Sample &sample, const ChinaAqi::Index &index);
 
 } // namespace OpenMeteo

@@ -120,7 +120,11 @@ void TestChinaAqi::iaqi_data()
     QTest::newRow("SO2 800.4 is 800") << Pollutant::SO2 << 800.4 << 200;
     QTest::newRow("SO2 above 800") << Pollutant::SO2 << 801.0 << 200;
     QTest::newRow("SO2 at 900") << Pollutant::SO2 << 900.0 << 200;
+    QTest::newRow("SO2 at 1200") << Pollutant::SO2 << 1200.0 << 200;
+    QTest::newRow("SO2 at 1600") << Pollutant::SO2 << 1600.0 << 200;
+    QTest::newRow("SO2 at 2100") << Pollutant::SO2 << 2100.0 << 200;
     QTest::newRow("SO2 at 2620") << Pollutant::SO2 << 2620.0 << 200;
+    QTest::newRow("SO2 beyond the scale") << Pollutant::SO2 << 5000.0 << 200;
     QTest::newRow("SO2 far beyond") << Pollutant::SO2 << 1e300 << 200;
 
     QTest::newRow("PM2.5 500.4 is 500") << Pollutant::PM2_5 << 500.4 << 500;
