@@ -66,7 +66,8 @@ Timed timed(const QString &program, const QStringList &args, const QString &cert
 } // namespace
 
 QList<Row> measure(const QString &lumora, const QString &searchHost, const QString &pageUrl,
-    const QString &chromium, const MeteoAddresses &meteo, const StationsAddress &stations, int runs, int maxRuns)
+    const QString &chromium, const MeteoAddresses &meteo, const StationsAddress &stations, int runs,
+    int maxRuns)
 {
     const QStringList tenCities{u"北京"_s, u"上海"_s, u"广州"_s, u"深圳"_s, u"杭州"_s, u"天津"_s, u"成都"_s,
         u"南京"_s, u"西安"_s, u"武汉"_s};
@@ -92,8 +93,9 @@ QList<Row> measure(const QString &lumora, const QString &searchHost, const QStri
             {u"--source=open-meteo"_s, u"--open-meteo-geocoding"_s, meteo.geocoding,
                 u"--open-meteo-air-quality"_s, meteo.airQuality, u"北京"_s});
         // The stations alone: no engine, one feed of 2,000 stations over HTTPS from this machine.
-        const Timed s = timed(lumora, {u"--source=stations"_s, u"--stations-feed"_s, stations.feed, u"北京"_s},
-            stations.certificateFile);
+        const Timed s =
+            timed(lumora, {u"--source=stations"_s, u"--stations-feed"_s, stations.feed, u"北京"_s},
+                stations.certificateFile);
         if (l.exitCode != 0 || !l.out.startsWith("北京")) {
             std::fprintf(
                 stderr, "lumora 北京: status %d, %s%s\n", l.exitCode, l.out.constData(), l.err.constData());
@@ -114,8 +116,8 @@ QList<Row> measure(const QString &lumora, const QString &searchHost, const QStri
             return {};
         }
         if (s.exitCode != 0 || !s.out.startsWith("北京")) {
-            std::fprintf(stderr, "lumora --source=stations 北京: status %d, %s%s\n", s.exitCode, s.out.constData(),
-                s.err.constData());
+            std::fprintf(stderr, "lumora --source=stations 北京: status %d, %s%s\n", s.exitCode,
+                s.out.constData(), s.err.constData());
             return {};
         }
         if (r == 0)

@@ -40,6 +40,7 @@ struct StationsAddress
 // second source alone (`--source open-meteo`) and by the stations alone (`--source stations`),
 // each beside one city through the search page.
 QList<Row> measure(const QString &lumora, const QString &searchHost, const QString &pageUrl,
-    const QString &chromium, const MeteoAddresses &meteo, const StationsAddress &stations, int runs, int maxRuns);
+    const QString &chromium, const MeteoAddresses &meteo, const StationsAddress &stations, int runs,
+    int maxRuns);
 
 } // namespace BenchCommandLine

@@ -27,9 +27,9 @@
 #include "BenchCommandLine.h"
 #include "BenchFigures.h"
 #include "MeteoServer.h"
-#include "StationServer.h"
 #include "PageServer.h"
 #include "ProcessTree.h"
+#include "StationServer.h"
 #include "Verdict.h"
 
 #include <QCoreApplication>

@@ -147,7 +147,8 @@ struct Inputs
     // 2,000 stations, about as many as the platform publishes, in its shape (with a byte-order
     // mark), at a fixed hour.
     QByteArray feed = "\xEF\xBB\xBF" +
-        StationRows::feed(StationRows::standIn(2000), QDateTime(QDate(2026, 4, 2), QTime(14, 0), StationRows::chinaTime()));
+        StationRows::feed(
+            StationRows::standIn(2000), QDateTime(QDate(2026, 4, 2), QTime(14, 0), StationRows::chinaTime()));
 #endif
 };
 
@@ -230,13 +231,15 @@ std::vector<Pair> pairs(const Inputs &in)
             [&] {
                 const auto read = StationFeed::read(in.feed);
                 const auto *feed = std::get_if<StationFeed::Feed>(&read);
-                const StationFeed::Answer city = feed ? StationFeed::forCity(*feed, u"北京"_s) : StationFeed::Answer();
+                const StationFeed::Answer city =
+                    feed ? StationFeed::forCity(*feed, u"北京"_s) : StationFeed::Answer();
                 return qsizetype(city.figure ? city.figure->index.aqi : 0);
             },
             110},
         {u"QJsonDocument::fromJson(feed)"_s,
             [&] {
-                return QJsonDocument::fromJson(QByteArray::fromRawData(in.feed.constData() + 3, in.feed.size() - 3))
+                return QJsonDocument::fromJson(
+                    QByteArray::fromRawData(in.feed.constData() + 3, in.feed.size() - 3))
                     .array()
                     .size();
             },

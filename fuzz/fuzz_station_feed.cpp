@@ -32,8 +32,8 @@ constexpr ChinaAqi::Pollutant Pollutants[] = {ChinaAqi::Pollutant::PM2_5, ChinaA
 
 [[noreturn]] void fail(const char *what, const QByteArray &input)
 {
-    std::fprintf(stderr, "station feed: %s\ninput (%lld bytes): %s\n", what, static_cast<long long>(input.size()),
-        input.toPercentEncoding(" {}[]\":,.-_/()").constData());
+    std::fprintf(stderr, "station feed: %s\ninput (%lld bytes): %s\n", what,
+        static_cast<long long>(input.size()), input.toPercentEncoding(" {}[]\":,.-_/()").constData());
     std::abort();
 }
 
@@ -66,7 +66,8 @@ void checkFigure(const StationFeed::Figure &figure, const QList<const StationFee
     if (!index || index->aqi != figure.index.aqi || index->primary != figure.index.primary)
         fail("the index is not the means' index", input);
     const QString line = StationFeed::readingLine(city, figure);
-    if (!line.startsWith(city) || AirQualityLevel::indexIn(QStringView(line).sliced(city.size())) != figure.index.aqi)
+    if (!line.startsWith(city) ||
+        AirQualityLevel::indexIn(QStringView(line).sliced(city.size())) != figure.index.aqi)
         fail("the line does not give the index", input);
 }
 
@@ -118,8 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const StationFeed::Answer nearby = StationFeed::near(feed, *station.latitude, *station.longitude);
         if (nearby.match == StationFeed::Match::NotListed)
             fail("a station not near its own place", input);
-        if (nearby.figure && (!nearby.figure->withinKm || *nearby.figure->withinKm < 1 ||
-                                 *nearby.figure->withinKm > std::ceil(StationFeed::NearbyKm)))
+        if (nearby.figure &&
+            (!nearby.figure->withinKm || *nearby.figure->withinKm < 1 ||
+                *nearby.figure->withinKm > std::ceil(StationFeed::NearbyKm)))
             fail("a place's stations said to be farther than 15 km", input);
         break; // one place is enough for each input: the distances are the same sums
     }

@@ -16,7 +16,8 @@
 //
 //   lumora [-h|--help] [-v|--version]
 //   lumora [--json] [--trend] [--search-host HOST[:PORT]] [--source auto|search|open-meteo]
-//          [--open-meteo-geocoding URL] [--open-meteo-air-quality URL] [--stations-feed URL] [--] 城市 [城市…]
+//          [--open-meteo-geocoding URL] [--open-meteo-air-quality URL] [--stations-feed URL] [--] 城市
+//          [城市…]
 //
 // The options are read before Qt is started, so --help, --version and a usage error need no
 // display and load no platform plugin.

@@ -28,10 +28,10 @@ struct LookupSettings
     // otherwise leave a lookup under way until the next one. Twenty seconds is far longer than
     // any search page takes on a slow connection, and short enough to try again.
     static constexpr std::chrono::milliseconds SearchTimeLimit{20'000};
-    // The second source answers two small JSON requests; with the search page's limit the whole
-    // lookup stays within 25 seconds.
+    // Open-Meteo answers two small JSON requests, within the stations' limit beside it.
     static constexpr std::chrono::milliseconds SecondSourceTimeLimit{5'000};
-    // The stations' feed is larger; asked beside Open-Meteo, the lookup stays within 26 seconds.
+    // The stations' feed is larger; asked beside Open-Meteo, with the search page's limit the
+    // whole lookup stays within 26 seconds.
     static constexpr std::chrono::milliseconds StationsTimeLimit{6'000};
 
     // The one host (host or host:port) the search page comes from.

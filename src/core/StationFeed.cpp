@@ -80,8 +80,8 @@ std::optional<double> numberIn(QStringView text)
         }
     }
     if (plain && digits > 0 && digits <= 15) {
-        static constexpr double Powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12,
-            1e13, 1e14, 1e15};
+        static constexpr double Powers[] = {
+            1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         const double number = double(mantissa) / Powers[qMax(0, decimals)];
         return first == u'-' ? -number : number;
     }
@@ -142,7 +142,8 @@ std::optional<qint64> msOfTimePoint(const QJsonValue &value)
         if (date.startsWith(u"/Date(") && date.endsWith(u")/")) {
             date = date.sliced(6, date.size() - 8);
             // An offset after the milliseconds ("+0800") is only how the writer's clock was set.
-            const qsizetype offset = date.lastIndexOf(u'+') > 0 ? date.lastIndexOf(u'+') : date.lastIndexOf(u'-');
+            const qsizetype offset =
+                date.lastIndexOf(u'+') > 0 ? date.lastIndexOf(u'+') : date.lastIndexOf(u'-');
             if (offset > 0 && date.size() - offset == 5)
                 date.truncate(offset);
             bool ok = false;

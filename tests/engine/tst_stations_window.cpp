@@ -13,10 +13,10 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTest>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -73,7 +73,8 @@ void TestStationsWindow::robotCheckThenStations()
     });
     // The worst state to start from: an earlier lookup's page, its reading on screen, still loading.
     answers.insert(u"广州空气质量指数"_s, [this](const PageServer::Request &, QTcpSocket *socket) {
-        PageServer::reply(socket, 200, "text/html; charset=utf-8", stillLoading(reading(u"广州"_s, u" 80 良"_s)));
+        PageServer::reply(
+            socket, 200, "text/html; charset=utf-8", stillLoading(reading(u"广州"_s, u" 80 良"_s)));
     });
     lookup(u"广州"_s);
     QVERIFY(waitUntil([&] { return !held.isEmpty(); }, 20000));
@@ -82,8 +83,9 @@ void TestStationsWindow::robotCheckThenStations()
     const QString status = u"北京：110，3级 轻度（国控站点；搜索网站要求人机验证）"_s;
     LUMORA_TRY_COMPARE(messages().size(), 3, 20000);
     QCOMPARE(messages(), (QStringList{u"正在查询广州…"_s, u"正在查询北京…"_s, status}));
-    const QString line = u"北京空气质量指数：110 轻度污染 首要污染物 PM2.5 PM2.5：70 PM10：80（国控站点 12 个均值，%1）"_s.arg(
-        platform.hour().toString(u"HH:mm"_s));
+    const QString line =
+        u"北京空气质量指数：110 轻度污染 首要污染物 PM2.5 PM2.5：70 PM10：80（国控站点 12 个均值，%1）"_s.arg(
+            platform.hour().toString(u"HH:mm"_s));
     QCOMPARE(form->Memo1->toPlainText(), line);
     QCOMPARE(platform.downloads(), 1);
 
