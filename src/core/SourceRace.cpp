@@ -93,10 +93,10 @@ std::unique_ptr<SecondSource> SourceRace::forSettings(
         return nullptr;
     if (!settings.asksStations())
         return OpenMeteoSource::make(settings, transport);
-    if (!feed || feed->address() != settings.stationsFeed) {
+    // The feed in memory serves the new settings too, unless they name another.
+    if (!feed || feed->address() != settings.stationsFeed)
         feed = std::make_shared<StationsClient>(settings.stationsFeed, transport);
-        feed->setTimeLimit(settings.stationsTimeLimit);
-    }
+    feed->setTimeLimit(settings.stationsTimeLimit);
     std::unique_ptr<SecondSource> stations = StationsSource::make(settings, feed, transport);
     if (!settings.asksOpenMeteo())
         return stations;
