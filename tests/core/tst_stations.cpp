@@ -204,7 +204,10 @@ void TestStations::feedFailures()
     stations.setHour(stations.hour().addSecs(-3600 * hoursOld));
     MeteoServer meteo;
     LookupSettings settings = settingsFor(stations, meteo);
-    settings.stationsTimeLimit = 1s;
+    // A short limit for the platform that never answers; the others have the program's own (a
+    // sanitizer build reads a feed of 4,097 rows slowly).
+    if (answer == StationServer::Answer::Never)
+        settings.stationsTimeLimit = 1s;
     QString host = stations.host();
     if (server == u"closed"_s) {
         host = u"127.0.0.1:%1"_s.arg(closedPort());

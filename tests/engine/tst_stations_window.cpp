@@ -104,8 +104,10 @@ void TestStationsWindow::robotCheckThenStations()
         labels << button->text();
     QCOMPARE(labels, (QStringList{u"趋势"_s, u"在浏览器中打开"_s}));
     QTest::keyClick(form->StatusBar1->actionButtons().constFirst(), Qt::Key_Space);
-    QTRY_VERIFY(std::any_of(QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend(),
-        [](const QWidget *w) { return w->isVisible() && w->windowTitle() == u"北京 · 空气趋势"_s; }));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::any_of(QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend(),
+            [](const QWidget *w) { return w->isVisible() && w->windowTitle() == u"北京 · 空气趋势"_s; }),
+        20000);
 
     // The same city again within the hour: the feed in memory answers, and the line is there once.
     statusChanges->clear();
