@@ -40,12 +40,18 @@ if(UNIX AND NOT APPLE)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/lumora.lintian-overrides RENAME lumora
             DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
-    foreach(doc lumora.1 changelog)
+    # The changelog is the one made below, with the entry for the version built.
+    foreach(doc ${PROJECT_SOURCE_DIR}/packaging/lumora.1 ${PROJECT_SOURCE_DIR}/packaging/lumora.zh_CN.1
+                ${PROJECT_BINARY_DIR}/packaging/changelog)
+        get_filename_component(name ${doc} NAME)
         install(CODE "execute_process(
-            COMMAND gzip -9n -c \"${PROJECT_SOURCE_DIR}/packaging/${doc}\"
-            OUTPUT_FILE \"${PROJECT_BINARY_DIR}/packaging/${doc}.gz\" COMMAND_ERROR_IS_FATAL ANY)")
+            COMMAND gzip -9n -c \"${doc}\"
+            OUTPUT_FILE \"${PROJECT_BINARY_DIR}/packaging/${name}.gz\" COMMAND_ERROR_IS_FATAL ANY)")
     endforeach()
     install(FILES ${PROJECT_BINARY_DIR}/packaging/lumora.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    # The program speaks Chinese: its manual page does too, where man finds it for a zh_CN locale.
+    install(FILES ${PROJECT_BINARY_DIR}/packaging/lumora.zh_CN.1.gz RENAME lumora.1.gz
+            DESTINATION ${CMAKE_INSTALL_MANDIR}/zh_CN/man1)
     # The package carries a Debian revision, so its changelog is Debian's changelog.Debian.gz.
     install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz RENAME changelog.Debian.gz
             DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lumora)
@@ -84,7 +90,15 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
     "Lumora looks up the current PM2.5 air quality index of a city in China\n"
     "through a web search that it reads in a hidden browser page, and shows\n"
-    "the reading in a small window with a Chinese user interface.")
+    "the reading in a small window with a Chinese user interface.\n"
+    ".\n"
+    "When the search page gives no reading, Lumora asks Open-Meteo, a third\n"
+    "party service that then receives the city's name, and computes China's\n"
+    "index from its model's estimates. Open-Meteo also gives a city's trend:\n"
+    "the last and the next 24 hours, as a chart in a window of its own.\n"
+    ".\n"
+    "From the command line (lumora CITY...) it looks cities up without a\n"
+    "window or a display, and prints one line, or one JSON record, each.")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGE_HOMEPAGE_URL "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Lumora)
@@ -124,6 +138,21 @@ if(GIT_FOUND AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
 endif()
 set(CPACK_DEBIAN_PACKAGE_VERSION ${lumora_deb_version})
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+
+# The package's changelog: the releases' (packaging/changelog) and, for a build between releases,
+# an entry on top for the version built, dated as its commit, with what has changed since the
+# last release (packaging/changelog.next).
+file(READ ${PROJECT_SOURCE_DIR}/packaging/changelog lumora_changelog)
+if(NOT lumora_deb_version STREQUAL PROJECT_VERSION)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC LC_ALL=C
+                            ${GIT_EXECUTABLE} show -s "--date=format-local:%a, %d %b %Y %H:%M:%S +0000" --format=%cd HEAD
+                    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE lumora_commit_date
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    file(READ ${PROJECT_SOURCE_DIR}/packaging/changelog.next lumora_changes)
+    string(REGEX REPLACE "\n+$" "" lumora_changes "${lumora_changes}")
+    set(lumora_changelog "lumora (${lumora_deb_version}-${CPACK_DEBIAN_PACKAGE_RELEASE}) unstable; urgency=medium\n\n${lumora_changes}\n\n -- ${CPACK_PACKAGE_CONTACT}  ${lumora_commit_date}\n\n${lumora_changelog}")
+endif()
+file(WRITE ${PROJECT_BINARY_DIR}/packaging/changelog "${lumora_changelog}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 # Dependencies come from what the binary links (dpkg-shlibdeps; Debian's Qt WebEngine brings its

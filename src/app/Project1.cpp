@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "DisplayCheck.h"
 #include "FontConfigPreload.h"
+#include "ProgramMessages.h"
 #include "Startup.h"
 #include "Unit1.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char *argv[])
     if (!DisplayCheck::windowCanOpen())
         return CommandLine::refuseWindowWithoutDisplay();
 
+    // Started from a terminal, the window writes nothing there but its own categories.
+    ProgramMessages::keepOnlyOwn();
     FontConfigPreload fonts;
     Application app(argc, argv);
     setUpApplication(app);

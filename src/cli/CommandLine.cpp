@@ -13,6 +13,7 @@
 #include "OpenMeteoClient.h"
 #include "PluginLoader.h"
 #include "PrintableText.h"
+#include "ProgramMessages.h"
 #include "SourceRace.h"
 #include "TerminationSignals.h"
 
@@ -23,10 +24,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -38,12 +42,18 @@ namespace CommandLine {
 
 namespace {
 
+// The first error writing to stdout (a full disk, a closed pipe's reader gone): 0 while none.
+int stdoutError = 0;
+
 void print(std::FILE *stream, const QString &line)
 {
     const QByteArray bytes = line.toUtf8() + '\n';
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    const bool written =
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size());
     // A script or a panel reads each city's line as it comes.
-    std::fflush(stream);
+    const bool flushed = std::fflush(stream) == 0;
+    if ((!written || !flushed) && stream == stdout && stdoutError == 0)
+        stdoutError = errno ? errno : EIO;
 }
 
 void printError(const QString &message)
@@ -146,17 +156,6 @@ QByteArray compact(const QJsonObject &record)
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
 
-// In a lookup run stderr carries the program's own lines only: Qt's and the engine's notes
-// (how Qt WebEngine was started, a missing runtime folder) mean nothing to a script's reader.
-// The program's own categories ("lumora.*") still get through, and so does a fatal error.
-void quietMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    const bool ours = context.category && qstrncmp(context.category, "lumora.", 7) == 0;
-    if (!ours && type != QtFatalMsg)
-        return;
-    print(stderr, u"lumora: "_s + message);
-}
-
 int lookUp(const Request &request, int &argc, char **argv)
 {
     const LookupSettings settings = request.settings();
@@ -164,7 +163,8 @@ int lookUp(const Request &request, int &argc, char **argv)
     const bool usesEngine = settings.asksSearchPage();
     if (usesEngine)
         EngineStartup::beforeHeadlessApplication();
-    qInstallMessageHandler(quietMessageHandler);
+    // In a lookup run stderr carries the program's own lines only, for a script's reader too.
+    ProgramMessages::keepOnlyOwn();
     const std::unique_ptr<QCoreApplication> app = usesEngine ? std::make_unique<QGuiApplication>(argc, argv)
                                                              : std::make_unique<QCoreApplication>(argc, argv);
     // Names the engine's temporary folder, whatever the program file is called.
@@ -225,8 +225,11 @@ int lookUp(const Request &request, int &argc, char **argv)
             print(stdout, QString::fromUtf8(compact(record)));
             return;
         }
-        if (result.line.isEmpty())
-            printError(PrintableText::forTerminal(u"%1: %2"_s.arg(result.city, result.message)));
+        // Without a reading the sentence goes to stderr, with the second source's reason when it
+        // was asked, as the status bar's tooltip has it.
+        if (result.outcome != LookupResult::Outcome::Reading)
+            printError(PrintableText::forTerminal(
+                u"%1: %2%3"_s.arg(result.city, result.message, result.secondSourceMessage)));
         else
             print(stdout, PrintableText::forTerminal(oneLine(result.line)));
         if (!request.trend)
@@ -239,7 +242,8 @@ int lookUp(const Request &request, int &argc, char **argv)
         const QList<AirTrend::Bar> bars = AirTrend::bars(output.trend->samples, now);
         print(stdout, colour ? AirTrend::colouredSparkline(bars) : AirTrend::sparkline(bars));
         print(stdout, AirTrend::ruler());
-        print(stdout, AirTrend::caption(bars));
+        // The block's last line names its city: the reading before it may have gone to stderr.
+        print(stdout, PrintableText::forTerminal(AirTrend::captionFor(result.city, bars)));
     };
     // One feed of the stations serves every city of the run.
     std::shared_ptr<StationsClient> stationsFeed;
@@ -312,10 +316,11 @@ QString argumentWith(
 // The first few characters of a name, without cutting a character in two.
 QString startOf(const QString &city)
 {
-    qsizetype length = qMin<qsizetype>(8, city.size());
-    if (length < city.size() && city.at(length - 1).isHighSurrogate())
-        --length;
-    return city.left(length);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, city);
+    qsizetype end = 0;
+    for (int characters = 0; characters < 8 && end >= 0; ++characters)
+        end = finder.toNextBoundary();
+    return end < 0 ? city : city.left(end);
 }
 
 bool hasNonAsciiLetter(QStringView text)
@@ -402,6 +407,12 @@ Request parse(const QStringList &arguments)
     if (parser.isSet(searchHost)) {
         const QString value = parser.value(searchHost);
         request.searchHost = AddressPolicy::searchHostFrom(value);
+        // A port of 0 or above 65535 is a number out of range, not a host name gone wrong.
+        static const QRegularExpression portAtEnd(u":([0-9]+)\\z"_s);
+        const QString portNumber = portAtEnd.match(value).captured(1);
+        if (!request.searchHost && !portNumber.isEmpty() &&
+            (portNumber.size() > 5 || portNumber.toInt() < 1 || portNumber.toInt() > 65535))
+            return usageError(u"--search-host 的端口“%1”不对：端口必须在 1–65535 之间"_s.arg(portNumber));
         if (!request.searchHost)
             return usageError(u"--search-host 的值“%1”不是主机名或“主机名:端口”"_s.arg(value));
         if (const std::optional<int> port = AddressPolicy::restrictedPort(*request.searchHost))
@@ -435,7 +446,7 @@ Request parse(const QStringList &arguments)
         case CityName::Verdict::TooLong:
             // The name's beginning says which one; the whole of it could fill the terminal.
             return usageError(u"城市名称“%1…”太长（%2 个字），最多 %3 个字"_s.arg(startOf(city))
-                                  .arg(city.size())
+                                  .arg(CityName::length(city))
                                   .arg(CityName::MaxLength));
         case CityName::Verdict::Fits:
             break;
@@ -450,6 +461,7 @@ Request parse(const QStringList &arguments)
     return request;
 }
 
+// The help's columns are counted as a terminal draws them: a Chinese character takes two.
 QString helpText()
 {
     return uR"(用法：lumora [选项]
@@ -470,16 +482,18 @@ PM2.5 空气质量指数：不显示窗口，也不需要显示器，可在脚�
       --json                   每个城市输出一行 JSON（JSON Lines），没有读数的城市也有一行
       --trend                  再向 Open-Meteo 查询过去和未来 24 小时的空气趋势，
                                每个城市在读数后输出一行色块图、时间刻度和说明
-      --search-host 主机[:端口]  本次运行使用的搜索网站（默认 %1），窗口也使用它；
+      --search-host 主机[:端口]
+                               本次运行使用的搜索网站（默认 %1），窗口也使用它；
                                IPv6 地址写在方括号里，如 [::1]:8765；浏览器引擎拒绝的
                                受限端口（如 25、6000、6667）不能用
-      --source 来源              auto（默认：搜索页面，没有读数时再问国控站点和 Open-Meteo）、
-                               search（只用搜索页面）、stations（只用国控站点）或
-                               open-meteo（只用 Open-Meteo），窗口也使用它
+      --source 来源            auto（默认：搜索页面；没有读数时同时问国控站点
+                               和 Open-Meteo）、search（只用搜索页面）、
+                               stations（只用国控站点）或 open-meteo（只用
+                               Open-Meteo），窗口也使用它
       --open-meteo-geocoding 地址, --open-meteo-air-quality 地址
                                本次运行使用的 Open-Meteo 地名和空气质量服务地址
                                （http 或 https，用于本机测试服务器）
-      --stations-feed 地址       本次运行使用的国控站点数据地址（同上）
+      --stations-feed 地址     本次运行使用的国控站点数据地址（同上）
 
 退出状态：
   0    每个城市都查到了读数
@@ -503,7 +517,7 @@ QString versionText()
 
 QString usageHint()
 {
-    return u"用法：lumora [--json] [--trend] [--search-host 主机[:端口]] [--] [城市…]；详见 lumora --help"_s;
+    return u"用法：lumora [--json] [--trend] [--source 来源] [--search-host 主机[:端口]] [--] [城市…]；详见 lumora --help"_s;
 }
 
 int refuseWindowWithoutDisplay()
@@ -513,7 +527,18 @@ int refuseWindowWithoutDisplay()
     return NoDisplay;
 }
 
-int run(const Request &request, int &argc, char **argv)
+namespace {
+
+// As coreutils do: output that could not be written is an error, said on stderr.
+int withWriteErrors(int status)
+{
+    if (stdoutError == 0)
+        return status;
+    printError(u"无法写入标准输出：%1"_s.arg(QString::fromLocal8Bit(std::strerror(stdoutError))));
+    return status == EveryCityRead ? SomeCityUnread : status;
+}
+
+int runRequest(const Request &request, int &argc, char **argv)
 {
     switch (request.action) {
     case Request::Action::Help:
@@ -532,6 +557,13 @@ int run(const Request &request, int &argc, char **argv)
         break;
     }
     return EveryCityRead;
+}
+
+} // namespace
+
+int run(const Request &request, int &argc, char **argv)
+{
+    return withWriteErrors(runRequest(request, argc, argv));
 }
 
 } // namespace CommandLine

@@ -90,6 +90,12 @@ QString caption(const QList<Bar> &bars)
     return parts.join(u'，');
 }
 
+QString captionFor(QStringView city, const QList<Bar> &bars)
+{
+    // The figures are the model's, not the search page's: a trend's "现在" need not be the reading.
+    return u"%1（Open-Meteo 模型估算）：%2"_s.arg(city, caption(bars));
+}
+
 QString tooltip(const Bar &bar)
 {
     const QString time = bar.time.toString(u"M月d日 HH:00"_s) + (bar.forecast ? u"（预报）"_s : QString());

@@ -43,6 +43,9 @@ QList<Bar> bars(const QList<OpenMeteo::Sample> &samples, const QDateTime &now);
 // 过去 24 小时最高 156（4级 中度），现在 69（2级 良），未来 24 小时最高 120（3级 轻度）
 // A forecast that stops early says for how many hours it goes; a part without values says so.
 QString caption(const QList<Bar> &bars);
+// The caption with the city it is for and where the figures come from, as the trend window and
+// the terminal show it: 北京（Open-Meteo 模型估算）：过去 24 小时最高 …
+QString captionFor(QStringView city, const QList<Bar> &bars);
 
 // The bar's tooltip: its time, index, level and primary pollutant, or that it has no value.
 QString tooltip(const Bar &bar);

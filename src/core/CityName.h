@@ -9,8 +9,13 @@
 namespace CityName {
 
 // No real place name comes near this length (the longest Chinese ones have about 15
-// characters); a name beyond it would only make an address the search site refuses.
+// characters); a name beyond it would only make an address the search site refuses. Counted in
+// characters as a person counts them (length()).
 constexpr qsizetype MaxLength = 64;
+
+// How many characters a person sees in the name: an emoji, a letter with its accents, or a
+// character outside the Basic Multilingual Plane is one, however many UTF-16 units it takes.
+qsizetype length(QStringView city);
 
 // The city name a lookup searches for and names its line with: the box's text without white
 // space (spaces, tabs, line breaks) at either end, and every run of it inside made one space,
@@ -21,7 +26,7 @@ QString fromBoxText(QStringView text);
 enum class Verdict {
     Fits,
     Empty,
-    TooLong, // longer than MaxLength (UTF-16 code units, as every length here)
+    TooLong, // longer than MaxLength characters
 };
 Verdict judge(QStringView city);
 

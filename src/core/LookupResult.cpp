@@ -62,6 +62,8 @@ QString LookupResult::outcomeWord(Outcome outcome)
         return u"reading"_s;
     case Outcome::NoReading:
         return u"no-reading"_s;
+    case Outcome::NoFigure:
+        return u"no-figure"_s;
     case Outcome::HttpError:
         return u"http-error"_s;
     case Outcome::Unreachable:
@@ -129,8 +131,10 @@ QString LookupResult::searchReasonWords(const LookupResult &search)
         break;
     case Outcome::NoReading:
         return u"搜索结果中没有读数"_s;
+    case Outcome::NoFigure:
+        return u"搜索结果中的指数没有数值"_s;
     case Outcome::HttpError:
-        return search.message.chopped(1); // 搜索网站返回错误 503
+        return u"搜索网站返回错误 %1"_s.arg(search.httpStatus);
     case Outcome::Unreachable:
         return u"无法打开搜索网站"_s;
     case Outcome::TimedOut:
@@ -145,9 +149,9 @@ QString LookupResult::modelReadingMessage(const LookupResult &reading, const QSt
 {
     if (!reading.index || !reading.level)
         return reading.message;
-    // The index and its level, then in brief where they came from and why. The status bar has one
-    // short line beside its action: the advice is left to the chart, and with a reason the source
-    // is named by the reading's own line ("Open-Meteo 模型估算，12:00").
+    // The index and its level, then in brief where they came from and why, then the advice, as a
+    // page's reading has it. With a reason the source is named by the reading's own line
+    // ("Open-Meteo 模型估算，12:00", "国控站点 12 个均值，14:00").
     QString source = reason.isEmpty() ? u"Open-Meteo 模型估算"_s : u"模型估算；"_s + reason;
     if (reading.source == Source::Stations) {
         const QString stations = reading.withinKm
@@ -155,8 +159,8 @@ QString LookupResult::modelReadingMessage(const LookupResult &reading, const QSt
             : u"国控站点 %1 个均值"_s.arg(reading.stations.value_or(0));
         source = reason.isEmpty() ? stations : u"国控站点；"_s + reason;
     }
-    return u"%1：%2，%3（%4）"_s.arg(
-        reading.city, QString::number(*reading.index), levelWords(*reading.level), source);
+    return u"%1：%2，%3（%4）。%5。"_s.arg(reading.city, QString::number(*reading.index),
+        levelWords(*reading.level), source, reading.level->advice.toString());
 }
 
 LookupResult LookupResult::withSecondSource(const LookupResult &search, const LookupResult &second)
@@ -168,6 +172,7 @@ LookupResult LookupResult::withSecondSource(const LookupResult &search, const Lo
         return result;
     }
     LookupResult result = second;
+    result.searchLine = search.line;
     result.searchAddress = search.searchAddress;
     result.searchOutcome = search.outcome;
     result.searchMessage = search.message;
@@ -185,14 +190,17 @@ LookupResult LookupResult::evaluate(const QString &city, const NavigationEnd &en
         end.kind == NavigationEnd::Kind::Document || end.kind == NavigationEnd::Kind::TimedOut;
     const QString passage = document ? AirQualityPassage::cut(end.bodyText) : QString();
     if (!passage.isEmpty()) {
-        result.outcome = Outcome::Reading;
         result.line = ResultLines::normalizedBreaks(QString(city + passage));
         result.index = AirQualityLevel::indexIn(passage);
         if (result.index) {
+            result.outcome = Outcome::Reading;
             result.level = &AirQualityLevel::forIndex(*result.index);
             result.message = readingMessage(city, *result.index, *result.level);
         } else {
-            result.message = u"%1：已查到。"_s.arg(city);
+            // "空气质量指数：暂无": the line is the page's, but the other sources are asked as for
+            // a page without a reading.
+            result.outcome = Outcome::NoFigure;
+            result.message = u"搜索结果中%1的空气质量指数没有数值。"_s.arg(city);
         }
         return result;
     }
@@ -208,8 +216,8 @@ LookupResult LookupResult::evaluate(const QString &city, const NavigationEnd &en
         result.message = u"查询超时（%1 秒）。"_s.arg(seconds);
     } else if (httpError) {
         result.outcome = Outcome::HttpError;
-        result.message =
-            u"搜索网站返回错误 %1。"_s.arg(end.httpStatus >= 400 ? end.httpStatus : end.error.code);
+        result.httpStatus = end.httpStatus >= 400 ? end.httpStatus : end.error.code;
+        result.message = u"搜索网站返回错误 %1，没有给出%2的结果。"_s.arg(result.httpStatus).arg(city);
     } else if (end.kind == NavigationEnd::Kind::Failed ||
         end.error.domain != NavigationEnd::Error::Domain::None) {
         result.outcome = Outcome::Unreachable;

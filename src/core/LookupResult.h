@@ -20,7 +20,9 @@
 // how the lookup ended. The window and the command line both take their results from here.
 struct LookupResult
 {
-    enum class Outcome { Reading, NoReading, HttpError, Unreachable, TimedOut, Blocked };
+    // NoFigure: the page has the passage, but no number in it ("空气质量指数：暂无"): its line is
+    // added all the same, yet it is no reading to stop at.
+    enum class Outcome { Reading, NoReading, NoFigure, HttpError, Unreachable, TimedOut, Blocked };
 
     // Where a reading came from.
     enum class Source { SearchPage, OpenMeteo, Stations };
@@ -38,11 +40,16 @@ struct LookupResult
     QString city;
     // The city followed by the passage (line breaks made "\n"); empty without a reading.
     QString line;
+    // A reading from the second source after a page whose passage had no figure: the page's own
+    // line, which is added before the reading's.
+    QString searchLine;
     // The index right after the passage's label, and its level; none without a number.
     std::optional<qint64> index;
     const AirQualityLevel::Level *level = nullptr;
     // The sentence the status bar shows (and the command line prints for a failure).
     QString message;
+    // The search page's HTTP status, when it was an error.
+    int httpStatus = 0;
 
     Source source = Source::SearchPage;
     // The search address the lookup loaded (none when it asked Open-Meteo alone): the user can
@@ -77,8 +84,8 @@ struct LookupResult
     static QString readingMessage(const QString &city, qint64 index, const AirQualityLevel::Level &level);
     // What the status bar says while the lookup loads.
     static QString loadingMessage(QStringView city);
-    // One word for the outcome, for scripts: reading, no-reading, http-error, unreachable, timeout,
-    // blocked.
+    // One word for the outcome, for scripts: reading, no-reading, no-figure, http-error, unreachable,
+    // timeout, blocked.
     static QString outcomeWord(Outcome outcome);
     // The level in words ("2级 良"), for the reading's line.
     static QString levelWords(const AirQualityLevel::Level &level);
@@ -86,8 +93,9 @@ struct LookupResult
     // page's reason beside it), else the search page's own result with the second source's reason.
     static LookupResult withSecondSource(const LookupResult &search, const LookupResult &second);
     // What the status bar says of a reading from the model or the stations, with why the search
-    // page gave none (nothing when it was not asked): 北京：80，2级 良（模型估算；搜索网站要求人机验证）,
-    // 北京：110，3级 轻度（国控站点；搜索网站要求人机验证）
+    // page gave none (nothing when it was not asked), in the shape of a page's reading:
+    // 北京：80，2级 良（模型估算；搜索网站要求人机验证）。可以正常进行室外活动。
+    // 北京：110，3级 轻度（国控站点；搜索网站要求人机验证）。敏感人群减少体力消耗大的户外活动。
     static QString modelReadingMessage(const LookupResult &reading, const QString &reason);
     // The search page's outcome in a few words, for the sentence of a second-source reading.
     static QString searchReasonWords(const LookupResult &search);

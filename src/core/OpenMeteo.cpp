@@ -342,10 +342,15 @@ QString readingLine(const QString &city, const Sample &sample, const ChinaAqi::I
     for (const ChinaAqi::Pollutant pollutant : index.primary)
         if (!shown.contains(pollutant))
             shown.append(pollutant);
+    // Set apart from the primary pollutant, whose name would otherwise run into the first
+    // figure's ("首要污染物 PM2.5 PM2.5：50").
+    QStringList figures;
     for (const ChinaAqi::Pollutant pollutant : std::as_const(shown)) {
         if (const std::optional<double> value = ChinaAqi::valueOf(sample.values, pollutant))
-            line += u" %1：%2"_s.arg(ChinaAqi::name(pollutant), figure(*value, pollutant));
+            figures.append(u"%1：%2"_s.arg(ChinaAqi::name(pollutant), figure(*value, pollutant)));
     }
+    if (!figures.isEmpty())
+        line += u"，浓度 "_s + figures.join(u' ');
     line += u"（Open-Meteo 模型估算，%1）"_s.arg(sample.time.toString(u"HH:mm"_s));
     return line;
 }

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTabBar>
@@ -168,12 +169,33 @@ void LightStyle::drawPrimitive(
         painter->restore();
         return;
     }
+    if (element == PE_PanelButtonCommand && qobject_cast<const QPushButton *>(widget)) {
+        // Fusion gives a focused button the default button's blue frame: the frame stays the
+        // default button's alone, and the focus has a mark of its own (drawControl).
+        QStyleOption panel(*option);
+        panel.state &= ~State_HasFocus;
+        QProxyStyle::drawPrimitive(element, &panel, painter, widget);
+        return;
+    }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
 void LightStyle::drawControl(
     ControlElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const
 {
+    if (element == CE_PushButton && (option->state & State_HasFocus) &&
+        qobject_cast<const QPushButton *>(widget)) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        // The classic focus mark, which Fusion leaves out: a dotted line in the text's colour
+        // inside the button's edge, unlike the default button's blue frame.
+        painter->save();
+        painter->setPen(QPen(option->palette.color(QPalette::ButtonText), 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        const QRect inside = option->rect.adjusted(3, 3, -4, -4);
+        painter->drawRect(QRectF(inside).adjusted(0.5, 0.5, 0.5, 0.5));
+        painter->restore();
+        return;
+    }
     const auto *tab = qstyleoption_cast<const QStyleOptionTab *>(option);
     if (!tab || tab->shape != QTabBar::RoundedNorth) {
         QProxyStyle::drawControl(element, option, painter, widget);

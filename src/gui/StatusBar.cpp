@@ -22,11 +22,12 @@ StatusBar::StatusBar(QWidget *parent)
 }
 
 void StatusBar::showSentence(const QString &sentence, const QStringList &shortenable,
-    const QList<Action> &actions, const QString &detail)
+    const QList<Action> &actions, const QString &detail, const QString &kept)
 {
     removeActions();
     m_sentence = sentence;
     m_detail = detail;
+    m_kept = sentence.contains(kept) ? kept : QString();
     m_shortenable.clear();
     for (const QString &part : shortenable) {
         if (!part.isEmpty() && sentence.contains(part) && !m_shortenable.contains(part))
@@ -46,19 +47,40 @@ void StatusBar::showSentence(const QString &sentence, const QStringList &shorten
         QPalette palette = button->palette();
         palette.setColor(QPalette::ButtonText, palette.color(QPalette::Link));
         button->setPalette(palette);
-        // The bar is as high as a line of text; so is the button.
-        button->setFixedHeight(height() - 2);
         connect(button, &QToolButton::clicked, this, action.trigger);
-        addPermanentWidget(button);
+        button->show();
         m_buttons.append(button);
     }
+    placeActions();
     showMessage(sentence);
+}
+
+void StatusBar::placeActions()
+{
+    // Placed by hand, not by the status bar's layout, which keeps a line's room above its widgets:
+    // there they would sit lower than the sentence and reach the window's bottom edge. At the
+    // right, in the order given, each centred on the sentence's line with a pixel clear of the
+    // bar's edges.
+    int right = width() - 2;
+    for (auto it = m_buttons.crbegin(); it != m_buttons.crend(); ++it) {
+        QToolButton *button = *it;
+        const QSize hint = button->sizeHint();
+        const int buttonHeight = qMin(hint.height(), height() - 4);
+        right -= hint.width();
+        button->setGeometry(right, (height() - buttonHeight) / 2, hint.width(), buttonHeight);
+    }
+}
+
+void StatusBar::resizeEvent(QResizeEvent *event)
+{
+    QStatusBar::resizeEvent(event);
+    placeActions();
 }
 
 void StatusBar::removeActions()
 {
     for (QToolButton *button : std::as_const(m_buttons)) {
-        removeWidget(button);
+        button->hide();
         button->deleteLater();
     }
     m_buttons.clear();
@@ -85,6 +107,7 @@ QString StatusBar::paintedSentence() const
     // The named parts are shortened in their order: each in its middle, down to its first and last
     // characters around "…" before the next one is touched.
     QString shortened = sentence;
+    QStringList placed; // each named part as it now stands in the sentence
     for (const QString &part : m_shortenable) {
         const qsizetype at = shortened.indexOf(part);
         if (at < 0)
@@ -95,12 +118,33 @@ QString StatusBar::paintedSentence() const
         const QString fitted = metrics.elidedText(part, Qt::ElideMiddle, partRoom);
         if (fitted.size() > 2)
             return before + fitted + after;
-        if (part.size() > 3)
-            shortened = before + part.front() + u'…' + part.back() + after;
+        const QString least = part.size() > 3 ? part.front() + u'…' + part.back() : part;
+        shortened = before + least + after;
+        if (metrics.horizontalAdvance(shortened) <= room)
+            return shortened;
+        placed.append(least);
+    }
+    // Beside two actions even that can be too long: the named parts go down to "…" alone, in the
+    // same order (a name of two or three characters keeps them).
+    for (const QString &part : std::as_const(placed)) {
+        const qsizetype at = shortened.indexOf(part);
+        if (at < 0 || !part.contains(u'…'))
+            continue;
+        shortened = shortened.left(at) + u'…' + shortened.mid(at + part.size());
         if (metrics.horizontalAdvance(shortened) <= room)
             return shortened;
     }
-    // Too long even with the part shortened to "…", or nothing named: the middle goes.
+    // What must stay whole (an index and its level) does; what follows it, as the sentence has
+    // it, is cut at the end.
+    const qsizetype keptAt = m_kept.isEmpty() ? -1 : shortened.indexOf(m_kept);
+    if (const qsizetype tailAt = m_kept.isEmpty() ? -1 : sentence.indexOf(m_kept);
+        keptAt >= 0 && tailAt >= 0) {
+        const QString head = shortened.left(keptAt + m_kept.size());
+        const int tailRoom = room - metrics.horizontalAdvance(head);
+        if (tailRoom >= metrics.horizontalAdvance(u"…"_s))
+            return head + metrics.elidedText(sentence.mid(tailAt + m_kept.size()), Qt::ElideRight, tailRoom);
+    }
+    // Too long even with every part shortened to "…", or nothing named: the middle goes.
     return metrics.elidedText(sentence, Qt::ElideMiddle, room);
 }
 

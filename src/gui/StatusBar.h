@@ -34,10 +34,12 @@ public:
     explicit StatusBar(QWidget *parent = nullptr);
 
     // Shows the sentence, or nothing when it is empty. When it does not fit, the parts named in
-    // `shortenable` that it holds are shortened in their middles, in that order. `detail`, when given, says
-    // more than the sentence has room for: it is shown in the tooltip, below the sentence.
+    // `shortenable` that it holds are shortened in their middles, in that order, then to "…".
+    // `kept` (an index and its level) is never shortened: when the sentence still does not fit,
+    // what follows it is cut at the end. `detail`, when given, says more than the sentence has
+    // room for: it is shown in the tooltip, below the sentence.
     void showSentence(const QString &sentence, const QStringList &shortenable = {},
-        const QList<Action> &actions = {}, const QString &detail = {});
+        const QList<Action> &actions = {}, const QString &detail = {}, const QString &kept = {});
     // The tooltip the sentence has: none when it is painted whole and has no detail.
     QString toolTipText() const;
 
@@ -49,13 +51,16 @@ public:
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QRect sentenceRect() const;
+    void placeActions();
     void removeActions();
 
     QString m_sentence; // the one shown last through showSentence()
     QStringList m_shortenable; // the parts of it that may be shortened, in order
+    QString m_kept; // the part of it that stays whole
     QString m_detail;
     QList<QToolButton *> m_buttons;
 };

@@ -145,6 +145,10 @@ void TrendChart::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().base());
+    // Without bars (loading, or a request that failed) the bands and the "现在" line would look
+    // like a chart of clean air: nothing is drawn.
+    if (m_bars.isEmpty())
+        return;
     const QRectF plot = plotRect();
 
     // The levels' bands, each in the pale tint of the results area, with its name at the right.

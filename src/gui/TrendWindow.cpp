@@ -35,8 +35,10 @@ TrendWindow::TrendWindow(const QString &city, const LookupSettings &settings, Tr
     m_credit->setTextFormat(Qt::RichText);
     m_credit->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     m_credit->setAccessibleName(u"数据：Open-Meteo.com（CAMS 模型估算）"_s);
-    connect(m_credit, &QLabel::linkActivated, this,
-        [openLink = std::move(openLink)](const QString &link) { openLink(QUrl(link)); });
+    connect(m_credit, &QLabel::linkActivated, this, [openLink = std::move(openLink)](const QString &link) {
+        // The address is the link's own, shown in the window: nothing more to say here.
+        openLink(QUrl(link), {});
+    });
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_caption);
@@ -48,6 +50,28 @@ TrendWindow::TrendWindow(const QString &city, const LookupSettings &settings, Tr
 QString TrendWindow::creditText()
 {
     return u"数据：<a href=\"https://open-meteo.com/\">Open-Meteo.com</a>（CAMS 模型估算）"_s;
+}
+
+QRect TrendWindow::placement(QSize wanted, QSize minimum, const QRect &frame, const QRect &screen, int open)
+{
+    constexpr int Gap = 8;
+    constexpr int Cascade = 24;
+    QSize size = wanted;
+    if (screen.isValid())
+        size = size.boundedTo(screen.size() - QSize(2 * Gap, 2 * Gap)).expandedTo(minimum);
+    QPoint at(frame.right() + Gap, frame.top());
+    if (screen.isValid() && at.x() + size.width() > screen.right())
+        at.setX(frame.left() - Gap - size.width());
+    if (screen.isValid() && at.x() < screen.left())
+        at = QPoint(screen.center().x() - size.width() / 2,
+            qMin(frame.bottom() + Gap, screen.bottom() - size.height()));
+    at += QPoint(open * Cascade, open * Cascade);
+    // Whole on the screen, however the steps and the sizes add up.
+    if (screen.isValid()) {
+        at.setX(qBound(screen.left(), at.x(), qMax(screen.left(), screen.right() + 1 - size.width())));
+        at.setY(qBound(screen.top(), at.y(), qMax(screen.top(), screen.bottom() + 1 - size.height())));
+    }
+    return QRect(at, size);
 }
 
 QString TrendWindow::caption() const
@@ -64,12 +88,13 @@ void TrendWindow::fetch()
 void TrendWindow::onAnswer(const OpenMeteoClient::Answer &answer)
 {
     if (answer.outcome != OpenMeteoClient::Answer::Outcome::Reading) {
-        setState(State::Failed, answer.message);
+        // The window names its city in every state, not only in its title.
+        setState(State::Failed, u"%1：%2"_s.arg(m_city, answer.message));
         return;
     }
     const QList<AirTrend::Bar> bars = AirTrend::bars(answer.samples, QDateTime::currentDateTime());
     m_chart->setBars(bars);
-    setState(State::Shown, AirTrend::caption(bars));
+    setState(State::Shown, AirTrend::captionFor(m_city, bars));
 }
 
 void TrendWindow::setState(State state, const QString &caption)

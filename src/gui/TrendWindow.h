@@ -41,6 +41,11 @@ public:
     // Asks Open-Meteo for the city's hourly series, replacing a request under way.
     void fetch();
 
+    // Where a trend window opens: beside the main window's `frame`, not over the results, where
+    // `screen` has room for it; `open` windows already open push it a step down and to the right
+    // each. It is never larger than the screen, and lies whole on it.
+    static QRect placement(QSize wanted, QSize minimum, const QRect &frame, const QRect &screen, int open);
+
     // "数据：Open-Meteo.com（CAMS 模型估算）", as rich text with the link.
     static QString creditText();
 

@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QTextBlock>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +74,8 @@ TForm1::TForm1(PluginSource plugins, QWidget *parent)
     // Keys reach the editable city box itself; mouse clicks land on its line edit.
     ComboBox_Url->installEventFilter(this);
     ComboBox_Url->lineEdit()->installEventFilter(this);
+    // Shift+F10 opens the results area's menu, as the menu key does.
+    Memo1->installEventFilter(this);
 
     FormCreate(this);
     centerOnScreen();
@@ -145,6 +148,14 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
                 ComboBox_UrlKeyPress(ComboBox_Url, im->commitString().front());
         }
     }
+    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+            // At the text cursor, where the menu key opens it.
+            emit Memo1->customContextMenuRequested(Memo1->cursorRect().center());
+            return true;
+        }
+    }
     if ((watched == ComboBox_Url || watched == ComboBox_Url->lineEdit()) &&
         event->type() == QEvent::MouseButtonDblClick) {
         ComboBox_UrlDblClick(ComboBox_Url);
@@ -185,11 +196,23 @@ void TForm1::Image2Click(QObject *)
 void TForm1::openLink(const QUrl &address)
 {
     // Without a browser to take it, the user gets the address to open by hand, and to copy.
-    if (m_shellOpen(address))
-        return;
+    m_shellOpen(address, [window = QPointer<TForm1>(this), address] {
+        if (window)
+            window->showAddressToOpen(address);
+    });
+}
+
+void TForm1::showAddressToOpen(const QUrl &address)
+{
     const QString text = address.toString();
-    showStatus(u"没有浏览器能打开这个地址，请手动打开：%1"_s.arg(text), {text},
-        {{u"复制地址"_s, [text] { QGuiApplication::clipboard()->setText(text); }}});
+    const QString sentence = u"没有浏览器能打开这个地址，请手动打开：%1"_s.arg(text);
+    showStatus(sentence, {text}, {{u"复制地址"_s, [this, text] {
+                                       QGuiApplication::clipboard()->setText(text);
+                                       // The copy is said where the button was pressed.
+                                       if (const QList<QToolButton *> buttons = StatusBar1->actionButtons();
+                                           !buttons.isEmpty() && StatusBar1->currentMessage().endsWith(text))
+                                           buttons.constLast()->setText(u"已复制"_s);
+                                   }}});
 }
 
 void TForm1::Button3Click(QObject *)
@@ -239,11 +262,12 @@ void TForm1::endLookup(const LookupResult &result)
         const QString city = result.city;
         actions.append({u"趋势"_s, [this, city] { showTrend(city); }});
     }
-    // The search page asked for a robot check or had no reading: in the user's own browser they
-    // can pass the check or look for themselves.
-    const LookupResult::Outcome pageOutcome = result.searchOutcome.value_or(result.outcome);
-    const bool pageGaveNone =
-        pageOutcome == LookupResult::Outcome::Blocked || pageOutcome == LookupResult::Outcome::NoReading;
+    // The search page asked for a robot check, had no reading or no figure, or answered with an
+    // error: in the user's own browser they can pass the check or look for themselves.
+    using Outcome = LookupResult::Outcome;
+    const Outcome pageOutcome = result.searchOutcome.value_or(result.outcome);
+    const bool pageGaveNone = pageOutcome == Outcome::Blocked || pageOutcome == Outcome::NoReading ||
+        pageOutcome == Outcome::NoFigure || pageOutcome == Outcome::HttpError;
     if (pageGaveNone && result.searchAddress.isValid()) {
         const QUrl address = result.searchAddress;
         actions.append({u"在浏览器中打开"_s, [this, address] { openLink(address); }});
@@ -251,9 +275,12 @@ void TForm1::endLookup(const LookupResult &result)
     // Too long a line is shortened in the search page's reason first, then in the city's name,
     // then in the advice (which the chart gives too): the index and its level stay whole.
     QStringList shortenable = QStringList{result.searchReason} + m_lookupNames;
-    if (result.level)
+    QString kept;
+    if (result.level) {
         shortenable.append(result.level->advice.toString());
-    showStatus(result.message, shortenable, actions, result.secondSourceMessage);
+        kept = u"%1，%2"_s.arg(QString::number(*result.index), LookupResult::levelWords(*result.level));
+    }
+    showStatus(result.message, shortenable, actions, result.secondSourceMessage, kept);
 }
 
 void TForm1::showStatus(const QString &text)
@@ -263,13 +290,13 @@ void TForm1::showStatus(const QString &text)
 }
 
 void TForm1::showStatus(const QString &text, const QStringList &shortenable,
-    const QList<StatusBar::Action> &actions, const QString &detail)
+    const QList<StatusBar::Action> &actions, const QString &detail, const QString &kept)
 {
     // A status bar repaints a new message at once, sending the window to the screen in the middle
     // of starting or ending a lookup; held for the call, the message is painted with the rest of
     // the window's changes as soon as the event loop runs.
     StatusBar1->setUpdatesEnabled(false);
-    StatusBar1->showSentence(text, shortenable, actions, detail);
+    StatusBar1->showSentence(text, shortenable, actions, detail, kept);
     StatusBar1->setUpdatesEnabled(true);
     // Screen readers read the outcome as the status bar's name; setting it tells them it changed.
     StatusBar1->setAccessibleName(text.isEmpty() ? u"状态栏"_s : text);
@@ -351,20 +378,15 @@ TrendWindow *TForm1::showTrend(const QString &city)
     QPointer<TrendWindow> &window = m_trendWindows[city];
     // A window just closed deletes itself once the event loop runs: the city gets a new one.
     if (!window || !window->isVisible()) {
+        // The trend windows open before this one, each a step down and to the right of the last.
+        int open = 0;
+        for (const QPointer<TrendWindow> &other : std::as_const(m_trendWindows))
+            open += other && other != window && other->isVisible();
         window = new TrendWindow(city, WebBrowser1->settings(),
             PluginLoader::network(WebBrowser1->pluginSource()), m_shellOpen, this);
-        // Beside the main window, not over the results, where the screen has room for it.
-        window->resize(window->sizeHint());
         const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
-        const QRect frame = frameGeometry();
-        constexpr int Gap = 8;
-        QPoint at(frame.right() + Gap, frame.top());
-        if (screen.isValid() && at.x() + window->width() > screen.right())
-            at.setX(frame.left() - Gap - window->width());
-        if (screen.isValid() && at.x() < screen.left())
-            at = QPoint(screen.center().x() - window->width() / 2,
-                qMin(frame.bottom() + Gap, screen.bottom() - window->height()));
-        window->move(at);
+        window->setGeometry(TrendWindow::placement(
+            window->sizeHint(), window->minimumSizeHint(), frameGeometry(), screen, open));
     }
     window->show();
     window->raise();
@@ -430,12 +452,21 @@ void TForm1::WebBrowser1StatusTextChange(QObject *, const QString &Text)
         return;
     if (m_lookupState == LookupState::Loading)
         endLookup(*result);
+    // A page whose passage had no figure still gives its line, before the second source's reading.
+    bool added = false;
+    if (!result->searchLine.isEmpty() && !ResultLines::holds(memoLines(), result->searchLine)) {
+        LookupResult pageLine;
+        pageLine.line = result->searchLine;
+        appendReading(pageLine);
+        added = true;
+    }
     // The line names the city the reading was searched for, whatever the box shows by now.
-    if (result->line.isEmpty())
+    if (!result->line.isEmpty() && !ResultLines::holds(memoLines(), result->line)) {
+        appendReading(*result);
+        added = true;
+    }
+    if (!added)
         return;
-    if (ResultLines::holds(memoLines(), result->line))
-        return;
-    appendReading(*result);
     WebBrowser1->Stop();
     WebBrowser1->Navigate(QUrl(u"about:blank"_s));
 }

@@ -46,8 +46,7 @@ public:
     // Where lookups look (the search host among them).
     void setSettings(const LookupSettings &settings) { WebBrowser1->setSettings(settings); }
     void setSiteHost(const QString &host);
-    // How the window opens addresses in the user's own browser (ShellOpen unless replaced): true
-    // when a browser took the address.
+    // How the window opens addresses in the user's own browser (ShellOpen unless replaced).
     void setShellOpener(ShellOpener opener) { m_shellOpen = std::move(opener); }
 
     // Opens the city's trend window, or raises it if it is open; either way it asks Open-Meteo
@@ -92,13 +91,15 @@ private:
     // Ends the lookup with its result: its sentence, and the actions that go with it.
     void endLookup(const LookupResult &result);
     void showStatus(const QString &text);
-    // `detail` says more than the sentence has room for, in its tooltip.
+    // `detail` says more than the sentence has room for, in its tooltip; `kept` is never shortened.
     void showStatus(const QString &text, const QStringList &shortenable,
-        const QList<StatusBar::Action> &actions = {}, const QString &detail = {});
+        const QList<StatusBar::Action> &actions = {}, const QString &detail = {}, const QString &kept = {});
     void clearResults();
     void appendReading(const LookupResult &result);
     void updateReadingMarks();
     void openLink(const QUrl &address);
+    // No browser took the address: the user gets it to open by hand, with 复制地址.
+    void showAddressToOpen(const QUrl &address);
     void centerOnScreen();
     void afterFirstPaint();
     // The city of the reading whose lines hold the point of the results area, if any.

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void initTestCase();
     void commandLines_data();
     void commandLines();
+    void helpColumns();
     void jsonRecords();
     void secondSource_data();
     void secondSource();
@@ -100,6 +102,8 @@ private Q_SLOTS:
     void trend_data();
     void trend();
     void jsonTrend();
+    void writeErrors_data();
+    void writeErrors();
     void engineMissing();
     void tenCitiesInOrder();
     void interruptedLookup_data();
@@ -143,6 +147,9 @@ void TestCli::initTestCase()
         } else if (city.startsWith(u"控"_s)) {
             // Text that would retitle a terminal and clear its screen.
             page = readingPage(city, 42).replace("首要污染物", "\x1b]0;hacked\x07\x1b[2J\x7f\xc2\x9b");
+        } else if (city.startsWith(u"暂"_s)) {
+            // The passage is there, its figure is not.
+            page = PageServer::html(u"<div>空气质量指数：暂无</div><p>数据来源：监测站</p>"_s);
         } else if (city.startsWith(u"卡"_s)) {
             held << socket; // never answered
             return;
@@ -216,7 +223,7 @@ void TestCli::commandLines_data()
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
 
-    const QString usage = u"用法：lumora \\[--json\\] \\[--trend\\] .*lumora --help\\n"_s;
+    const QString usage = u"用法：lumora \\[--json\\] \\[--trend\\] \\[--source 来源\\] .*lumora --help\\n"_s;
     QTest::newRow("help")
         << QStringList{u"--help"_s} << 0
         << u"用法：lumora \\[选项\\]\\n(.*\\n)*  -h, --help .*\\n(.*\\n)*.*--search-host .*\\n(.*\\n)*"_s
@@ -236,7 +243,7 @@ void TestCli::commandLines_data()
         << QStringList{u"--search-host"_s, u"{host}"_s, u"控城"_s} << 0
         << u"控城空气质量指数： 42  ]0;hacked  \\[2J  ：PM2.5\\n"_s << QString();
     QTest::newRow("HTTP error") << QStringList{u"--search-host={host}"_s, u"错城"_s} << 1 << QString()
-                                << u"lumora: 错城: 搜索网站返回错误 503。\\n"_s;
+                                << u"lumora: 错城: 搜索网站返回错误 503，没有给出错城的结果。\\n"_s;
     QTest::newRow("unknown option") << QStringList{u"--bogus"_s, u"北京"_s} << 2 << QString()
                                     << u"lumora: 未知选项 --bogus\\n"_s + usage;
     QTest::newRow("missing value") << QStringList{u"北京"_s, u"--search-host"_s} << 2 << QString()
@@ -246,6 +253,12 @@ void TestCli::commandLines_data()
         QTest::addRow("search host %s", qPrintable(bad))
             << QStringList{u"--search-host"_s, bad, u"北京"_s} << 2 << QString()
             << u"lumora: --search-host .*\\n"_s + usage;
+    }
+    // A port out of range is said to be one, not a host name gone wrong.
+    for (const QString &port : {u"0"_s, u"70000"_s, u"99999999999"_s}) {
+        QTest::addRow("search host port %s", qPrintable(port))
+            << QStringList{u"--search-host"_s, u"127.0.0.1:"_s + port, u"北京"_s} << 2 << QString()
+            << exact(u"lumora: --search-host 的端口“%1”不对：端口必须在 1–65535 之间\n"_s.arg(port)) + usage;
     }
     QTest::newRow("empty city") << QStringList{u"北京"_s, u" \t"_s} << 2 << QString()
                                 << u"lumora: 城市名称不能为空\\n"_s + usage;
@@ -279,6 +292,16 @@ void TestCli::commandLines_data()
     QTest::newRow("name over the cap")
         << QStringList{u"北京"_s, u"北"_s.repeated(65)} << 2 << QString()
         << exact(u"lumora: 城市名称“北北北北北北北北…”太长（65 个字），最多 64 个字\n"_s) + usage;
+    // Characters as a person counts them: an emoji is one, though it takes two UTF-16 units.
+    const QString smile = u"\U0001F600"_s;
+    QTest::newRow("33 emoji, within the cap")
+        << QStringList{u"--search-host"_s, u"{host}"_s, smile.repeated(33)} << 0
+        << exact(u"%1空气质量指数： %2 首要污染物：PM2.5\n"_s.arg(smile.repeated(33))
+                     .arg(indexOf(smile.repeated(33))))
+        << QString();
+    QTest::newRow("65 emoji, over the cap")
+        << QStringList{smile.repeated(65)} << 2 << QString()
+        << exact(u"lumora: 城市名称“%1…”太长（65 个字），最多 64 个字\n"_s.arg(smile.repeated(8))) + usage;
     // No city and no display: one line that says so, and nothing from Qt.
     QTest::newRow("no display, no city")
         << QStringList{} << 1 << QString()
@@ -301,6 +324,39 @@ void TestCli::commandLines()
         qPrintable(result.err));
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY(lumoraFolders().isEmpty());
+}
+
+void TestCli::helpColumns()
+{
+    // Every option's description starts in one column, as a terminal draws it: wide (CJK)
+    // characters take two columns there.
+    const Run result = run({u"--help"_s});
+    QCOMPARE(result.exitCode, 0);
+    const auto columns = [](QStringView text) {
+        qsizetype width = 0;
+        for (const char32_t c : text.toUcs4())
+            width += (c >= 0x1100 &&
+                         (c <= 0x115f || (c >= 0x2e80 && c <= 0xa4cf) || (c >= 0xac00 && c <= 0xd7a3) ||
+                             (c >= 0xf900 && c <= 0xfaff) || (c >= 0xfe30 && c <= 0xfe4f) ||
+                             (c >= 0xff00 && c <= 0xff60) || (c >= 0xffe0 && c <= 0xffe6)))
+                ? 2
+                : 1;
+        return width;
+    };
+    static const QRegularExpression option(u"^(  (?:-\\w, |    )--\\S+(?: \\S+)? {2,})\\S"_s);
+    static const QRegularExpression continued(u"^( {10,})\\S"_s);
+    QSet<qsizetype> starts;
+    int options = 0;
+    for (const QString &line : result.out.split(u'\n')) {
+        if (const QRegularExpressionMatch m = option.match(line); m.hasMatch()) {
+            ++options;
+            starts.insert(columns(m.captured(1)));
+        } else if (const QRegularExpressionMatch c = continued.match(line); c.hasMatch()) {
+            starts.insert(columns(c.captured(1)));
+        }
+    }
+    QVERIFY(options >= 5);
+    QCOMPARE(starts.size(), 1);
 }
 
 void TestCli::jsonRecords()
@@ -349,7 +405,7 @@ void TestCli::jsonRecords()
         QString message;
     } failures[] = {
         {u"无城"_s, u"no-reading"_s, u"没有在搜索结果中找到无城的空气质量指数。"_s},
-        {u"错城"_s, u"http-error"_s, u"搜索网站返回错误 503。"_s},
+        {u"错城"_s, u"http-error"_s, u"搜索网站返回错误 503，没有给出错城的结果。"_s},
     };
     for (int i = 0; i < 2; ++i) {
         const QJsonObject record = records.at(i + 1);
@@ -372,7 +428,7 @@ void TestCli::secondSource_data()
     QTest::addColumn<QString>("secondSource"); // a pattern; empty: null
 
     using A = MeteoServer::Answer;
-    const QString modelReading = u"%1：80，2级 良（模型估算；%2）"_s;
+    const QString modelReading = u"%1：80，2级 良（模型估算；%2）。可以正常进行室外活动。"_s;
     QTest::newRow("no reading on the page, one from Open-Meteo")
         << u"无锡"_s << A::Reading << u"reading"_s << u"open-meteo"_s
         << modelReading.arg(u"无锡"_s, u"搜索结果中没有读数"_s) << u"no-reading"_s << QString();
@@ -385,6 +441,14 @@ void TestCli::secondSource_data()
     QTest::newRow("robot check, none from Open-Meteo")
         << u"验城"_s << A::NoSuchPlace << u"blocked"_s << QString()
         << u"搜索网站要求人机验证，没有给出验城的结果。"_s << QString() << u"Open-Meteo 没有找到“验城”。"_s;
+    // A passage without a figure is no reading: Open-Meteo is asked, and without its reading the
+    // city is unread.
+    QTest::newRow("暂无 on the page, a reading from Open-Meteo")
+        << u"暂城"_s << A::Reading << u"reading"_s << u"open-meteo"_s
+        << modelReading.arg(u"暂城"_s, u"搜索结果中的指数没有数值"_s) << u"no-figure"_s << QString();
+    QTest::newRow("暂无 on the page, none from Open-Meteo")
+        << u"暂城"_s << A::NoSuchPlace << u"no-figure"_s << u"search"_s
+        << u"搜索结果中暂城的空气质量指数没有数值。"_s << QString() << u"Open-Meteo 没有找到“暂城”。"_s;
     QTest::newRow("a reading on the page: Open-Meteo not asked")
         << u"成都"_s << A::Reading << u"reading"_s << u"search"_s << QString() << QString() << QString();
     const QString none = u"没有在搜索结果中找到无城的空气质量指数。"_s;
@@ -437,15 +501,32 @@ void TestCli::secondSource()
                   .match(second)
                   .hasMatch(),
         qPrintable(second));
+    if (outcome != u"reading"_s && answer == MeteoServer::Answer::NoSuchPlace) {
+        // Said in one line on stderr: the search page's sentence, then the second source's.
+        const Run plain =
+            run({u"--source=auto"_s, u"--search-host"_s, server.host(), u"--open-meteo-geocoding"_s,
+                meteo.geocoding(), u"--open-meteo-air-quality"_s, meteo.airQuality(), city});
+        QCOMPARE(plain.exitCode, 1);
+        QCOMPARE(plain.out, QString());
+        QVERIFY2(QRegularExpression(u"\\Alumora: %1: %2%3%4\\n\\z"_s.arg(
+                                        city, exact(message), StationsRefused, secondSource))
+                     .match(plain.err)
+                     .hasMatch(),
+            qPrintable(plain.err));
+    }
     if (source == u"search"_s) {
-        QVERIFY(meteo.requestsFor(u"/v1/search"_s).isEmpty());
+        if (outcome == u"reading"_s)
+            QVERIFY(meteo.requestsFor(u"/v1/search"_s).isEmpty());
+        else // the page's passage is the line, as in the window
+            QCOMPARE(record.value(u"line"_s).toString(), city + u"空气质量指数：暂无"_s);
         return;
     }
     if (source.isEmpty())
         return;
     // The model's reading: the line in the shape of a page's, its hour, its figures.
     QCOMPARE(record.value(u"line"_s).toString(),
-        city + u"空气质量指数：80 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s);
+        city +
+            u"空气质量指数：80 良 首要污染物 PM2.5，浓度 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s);
     QCOMPARE(record.value(u"aqi"_s).toInt(), 80);
     QCOMPARE(record.value(u"level"_s).toInt(), 2);
     QCOMPARE(record.value(u"scale"_s).toString(), u"HJ 633-2026"_s);
@@ -504,12 +585,19 @@ void TestCli::trend_data()
     const QString coloured = u"\x1b[38;2;0;200;83m"_s + u"▃"_s.repeated(12) + u"\x1b[38;2;232;0;11m"_s +
         u"█"_s.repeated(12) + u"\x1b[38;2;255;126;0m"_s + u"▇"_s.repeated(12) + u"\x1b[38;2;0;200;83m"_s +
         u"▃"_s.repeated(12) + u"\x1b[0m"_s;
+    // The caption names the city and says whose figures these are: a model's, not the page's.
     const QString rest =
         u"\n-24h                  现在                  +24h\n"
-        u"过去 24 小时最高 172（4级 中度），现在 172（4级 中度），未来 24 小时最高 137（3级 轻度）\n"_s;
-    QTest::newRow("not a terminal") << u"北京"_s << false << QString() << 0 << reading + blocks + rest;
-    QTest::newRow("a terminal") << u"北京"_s << true << QString() << 0 << reading + coloured + rest;
-    QTest::newRow("a terminal, NO_COLOR") << u"北京"_s << true << u"1"_s << 0 << reading + blocks + rest;
+        u"%1（Open-Meteo 模型估算）：过去 24 小时最高 172（4级 中度），现在 172（4级 中度），"
+        u"未来 24 小时最高 137（3级 轻度）\n"_s;
+    const QString beijing = rest.arg(u"北京"_s);
+    QTest::newRow("not a terminal") << u"北京"_s << false << QString() << 0 << reading + blocks + beijing;
+    QTest::newRow("a terminal") << u"北京"_s << true << QString() << 0 << reading + coloured + beijing;
+    QTest::newRow("a terminal, NO_COLOR") << u"北京"_s << true << u"1"_s << 0 << reading + blocks + beijing;
+    // The reading goes to stderr: the block on stdout still says whose trend it is.
+    QTest::newRow("no reading, a trend")
+        << u"无锡"_s << false << QString() << 1
+        << blocks + rest.arg(u"无锡"_s) + u"lumora: 无锡: 没有在搜索结果中找到无锡的空气质量指数。\n"_s;
     // The reading still comes when the trend does not; the trend's failure goes to stderr.
     QTest::newRow("no trend") << u"成都"_s << false << QString() << 1
                               << u"成都空气质量指数： %1 首要污染物：PM2.5\n"_s.arg(indexOf(u"成都"_s)) +
@@ -526,6 +614,7 @@ void TestCli::trend()
 
     MeteoServer meteo;
     meteo.setTrend(u"北京"_s, worsensThenClears());
+    meteo.setTrend(u"无锡"_s, worsensThenClears());
     const QStringList arguments{QString::fromLocal8Bit(LUMORA_EXECUTABLE), u"--trend"_s, u"--source=search"_s,
         u"--search-host"_s, server.host(), u"--open-meteo-geocoding"_s, meteo.geocoding(),
         u"--open-meteo-air-quality"_s, meteo.airQuality(), city};
@@ -598,6 +687,33 @@ void TestCli::jsonTrend()
     QVERIFY(chengdu.value(u"trend"_s).isNull());
     QVERIFY(chengdu.value(u"trend_caption"_s).isNull());
     QCOMPARE(chengdu.value(u"trend_message"_s).toString(), u"Open-Meteo 没有找到“成都”。"_s);
+}
+
+void TestCli::writeErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("help") << QStringList{u"--help"_s};
+    QTest::newRow("version") << QStringList{u"--version"_s};
+    QTest::newRow("a reading") << QStringList{u"--search-host"_s, u"{host}"_s, u"北京"_s};
+    QTest::newRow("JSON") << QStringList{u"--json"_s, u"--search-host"_s, u"{host}"_s, u"北京"_s};
+}
+
+void TestCli::writeErrors()
+{
+    QFETCH(QStringList, arguments);
+    arguments.replaceInStrings(u"{host}"_s, server.host());
+    // Output to a full disk: an error on stderr and exit status 1, as coreutils give.
+    QProcess lumora;
+    lumora.setProcessEnvironment(environment());
+    lumora.setStandardOutputFile(u"/dev/full"_s);
+    lumora.start(QString::fromLocal8Bit(LUMORA_EXECUTABLE), QStringList{u"--source=search"_s} + arguments);
+    QVERIFY(lumora.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return lumora.state() == QProcess::NotRunning; }, 60000));
+    QCOMPARE(lumora.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(lumora.exitCode(), 1);
+    const QString err = QString::fromUtf8(lumora.readAllStandardError());
+    QVERIFY2(QRegularExpression(u"\\Alumora: 无法写入标准输出：.+\\n\\z"_s).match(err).hasMatch(),
+        qPrintable(err));
 }
 
 void TestCli::engineMissing()

@@ -127,7 +127,8 @@ void TestStationsCli::stationsAlone()
     QCOMPARE(record.value(u"level"_s).toInt(), 3);
     QCOMPARE(record.value(u"scale"_s).toString(), u"HJ 633-2026"_s);
     QCOMPARE(record.value(u"primary_pollutant"_s).toString(), u"PM2.5"_s);
-    QCOMPARE(record.value(u"message"_s).toString(), u"北京：110，3级 轻度（国控站点 12 个均值）"_s);
+    QCOMPARE(record.value(u"message"_s).toString(),
+        u"北京：110，3级 轻度（国控站点 12 个均值）。敏感人群减少体力消耗大的户外活动。"_s);
     QCOMPARE(
         record.value(u"observed"_s).toString(), platform->hour().toString(u"yyyy-MM-ddTHH:mm:ss+08:00"_s));
     QCOMPARE(record.value(u"pollutants"_s).toObject().value(u"PM2.5"_s).toDouble(), 70.0);
@@ -164,7 +165,7 @@ void TestStationsCli::afterARobotCheck()
         u"搜索网站要求人机验证，没有给出北京的结果。"_s);
     if (platformReads) {
         QCOMPARE(record.value(u"message"_s).toString(),
-            u"北京：110，3级 轻度（国控站点；搜索网站要求人机验证）"_s);
+            u"北京：110，3级 轻度（国控站点；搜索网站要求人机验证）。敏感人群减少体力消耗大的户外活动。"_s);
         QCOMPARE(record.value(u"stations"_s).toInt(), 12);
     } else {
         QCOMPARE(record.value(u"reasons"_s).toObject().value(u"stations"_s).toString(),

@@ -35,6 +35,7 @@ QString cityOf(const QUrl &address)
 
 Q_DECLARE_METATYPE(CityScript)
 Q_DECLARE_METATYPE(LookupSettings::Sources)
+Q_DECLARE_METATYPE(LookupResult::Outcome)
 
 class TestLookups : public QObject
 {
@@ -44,6 +45,8 @@ private Q_SLOTS:
     void init();
     void results_data();
     void results();
+    void passageWithoutFigure_data();
+    void passageWithoutFigure();
     void abandonedFromItsOwnHandler();
     void newRunReplacesTheOld();
 
@@ -52,6 +55,7 @@ private:
     QList<LookupResult> runToEnd(CityLookups &lookups, const QStringList &cities);
 
     QHash<QString, CityScript> m_scripts;
+    QHash<QString, QString> m_pageTexts; // a city's page, when neither a reading nor none
     int m_enginesMade = 0;
     int m_navigating = 0;
     int m_mostNavigating = 0;
@@ -61,6 +65,7 @@ private:
 void TestLookups::init()
 {
     m_scripts.clear();
+    m_pageTexts.clear();
     m_enginesMade = m_navigating = m_mostNavigating = 0;
     m_fetched.clear();
 }
@@ -84,7 +89,9 @@ std::unique_ptr<CityLookups> TestLookups::lookups(LookupSettings::Sources source
             FakeEngine::End end;
             end.delayMs = script.pageMs;
             end.end.address = address;
-            end.end.bodyText = script.pageReads ? u"空气质量指数：85 良 数据来源：站"_s : u"无结果"_s;
+            end.end.bodyText = m_pageTexts.contains(script.city) ? m_pageTexts.value(script.city)
+                : script.pageReads ? u"空气质量指数：85 良 数据来源：站"_s
+                                   : u"无结果"_s;
             return end;
         });
     };
@@ -142,21 +149,24 @@ void TestLookups::results_data()
         << 2;
     QTest::newRow("second source when the page has no reading")
         << S::Auto << 2 << QList<CityScript>{{u"甲"_s, 0, false}, {u"乙"_s, 0}}
-        << QStringList{u"甲：80，2级 良（模型估算；搜索结果中没有读数）"_s, u"乙"_s + reads}
+        << QStringList{u"甲：80，2级 良（模型估算；搜索结果中没有读数）。可以正常进行室外活动。"_s,
+               u"乙"_s + reads}
         << QStringList{u"甲"_s} << 2;
     QTest::newRow("neither has a reading: the page's outcome")
         << S::Auto << 1 << QList<CityScript>{{u"甲"_s, 0, false, 0, false}}
         << QStringList{u"没有在搜索结果中找到甲的空气质量指数。"_s} << QStringList{u"甲"_s} << 1;
     QTest::newRow("a slow second source keeps the order")
         << S::Auto << 2 << QList<CityScript>{{u"甲"_s, 0, false, 300}, {u"乙"_s, 0}, {u"丙"_s, 0}}
-        << QStringList{u"甲：80，2级 良（模型估算；搜索结果中没有读数）"_s, u"乙"_s + reads, u"丙"_s + reads}
+        << QStringList{u"甲：80，2级 良（模型估算；搜索结果中没有读数）。可以正常进行室外活动。"_s,
+               u"乙"_s + reads, u"丙"_s + reads}
         << QStringList{u"甲"_s} << 2;
     QTest::newRow("the search page alone")
         << S::SearchPage << 2 << QList<CityScript>{{u"甲"_s, 0, false}}
         << QStringList{u"没有在搜索结果中找到甲的空气质量指数。"_s} << QStringList() << 1;
     QTest::newRow("Open-Meteo alone: no engine")
         << S::OpenMeteo << 2 << QList<CityScript>{{u"甲"_s}, {u"乙"_s, 0, true, 0, false}}
-        << QStringList{u"甲：80，2级 良（Open-Meteo 模型估算）"_s, u"Open-Meteo 没有找到“乙”。"_s}
+        << QStringList{u"甲：80，2级 良（Open-Meteo 模型估算）。可以正常进行室外活动。"_s,
+               u"Open-Meteo 没有找到“乙”。"_s}
         << QStringList{u"甲"_s, u"乙"_s} << 0;
 }
 
@@ -191,6 +201,54 @@ void TestLookups::results()
     // A second run reuses the engines it has.
     runToEnd(*run, cities);
     QCOMPARE(m_enginesMade, engines);
+}
+
+void TestLookups::passageWithoutFigure_data()
+{
+    QTest::addColumn<LookupSettings::Sources>("sources");
+    QTest::addColumn<bool>("secondReads");
+    QTest::addColumn<LookupResult::Outcome>("outcome");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("searchLine");
+
+    using S = LookupSettings::Sources;
+    using O = LookupResult::Outcome;
+    const QString page = u"甲空气质量指数：暂无"_s;
+    const QString model = u"甲空气质量指数：80 良（Open-Meteo 模型估算，12:00）"_s;
+    QTest::newRow("the second source reads")
+        << S::Auto << true << O::Reading
+        << u"甲：80，2级 良（模型估算；搜索结果中的指数没有数值）。可以正常进行室外活动。"_s << model << page;
+    QTest::newRow("the second source has none")
+        << S::Auto << false << O::NoFigure << u"搜索结果中甲的空气质量指数没有数值。"_s << page << QString();
+    QTest::newRow("the search page alone") << S::SearchPage << true << O::NoFigure
+                                           << u"搜索结果中甲的空气质量指数没有数值。"_s << page << QString();
+}
+
+void TestLookups::passageWithoutFigure()
+{
+    QFETCH(LookupSettings::Sources, sources);
+    QFETCH(bool, secondReads);
+    QFETCH(LookupResult::Outcome, outcome);
+    QFETCH(QString, message);
+    QFETCH(QString, line);
+    QFETCH(QString, searchLine);
+    // "暂无" where the figure would be: the page's passage, but no reading to stop at.
+    m_scripts.insert(u"甲"_s, {u"甲"_s, 0, false, 0, secondReads});
+    m_pageTexts.insert(u"甲"_s, u"空气质量指数：暂无 数据来源：站"_s);
+    const auto run = lookups(sources, 1);
+    const QList<LookupResult> results = runToEnd(*run, {u"甲"_s});
+    QCOMPARE(results.size(), 1);
+    const LookupResult &result = results.constFirst();
+    QCOMPARE(m_fetched, sources == LookupSettings::Sources::Auto ? QStringList{u"甲"_s} : QStringList());
+    QCOMPARE(result.outcome, outcome);
+    QCOMPARE(result.message, message);
+    QCOMPARE(result.line, line);
+    QCOMPARE(result.searchLine, searchLine);
+    if (sources == LookupSettings::Sources::Auto)
+        QCOMPARE(result.searchOutcome.has_value(), secondReads);
+    if (!secondReads)
+        QCOMPARE(result.secondSourceMessage, u"Open-Meteo 没有找到“甲”。"_s);
 }
 
 void TestLookups::abandonedFromItsOwnHandler()

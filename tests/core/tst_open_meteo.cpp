@@ -455,23 +455,23 @@ void TestOpenMeteo::line_data()
 
     QTest::newRow("PM2.5 leads")
         << QList<double>{50, 80, 40, 30, 8, 0.5}
-        << u"北京空气质量指数：80 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s;
+        << u"北京空气质量指数：80 良 首要污染物 PM2.5，浓度 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s;
     QTest::newRow("good air names no pollutant")
         << QList<double>{20.4, 30.6, 40, None, None, None}
-        << u"北京空气质量指数：31 优 PM2.5：20 PM10：31（Open-Meteo 模型估算，12:00）"_s;
+        << u"北京空气质量指数：31 优，浓度 PM2.5：20 PM10：31（Open-Meteo 模型估算，12:00）"_s;
     QTest::newRow("ozone leads, and is shown")
         << QList<double>{20, None, 250, 30, 8, 0.5}
-        << u"北京空气质量指数：125 轻度 首要污染物 O3 PM2.5：20 O3：250（Open-Meteo 模型估算，12:00）"_s;
+        << u"北京空气质量指数：125 轻度 首要污染物 O3，浓度 PM2.5：20 O3：250（Open-Meteo 模型估算，12:00）"_s;
     QTest::newRow("CO in mg/m³ to a tenth")
         << QList<double>{None, None, None, None, None, 61.25}
-        << u"北京空气质量指数：204 重度 首要污染物 CO CO：61.2（Open-Meteo 模型估算，12:00）"_s;
+        << u"北京空气质量指数：204 重度 首要污染物 CO，浓度 CO：61.2（Open-Meteo 模型估算，12:00）"_s;
     // The figure shown is the one the index is reckoned from: a half goes to the even figure.
     QTest::newRow("a half to the even figure")
         << QList<double>{62.5, 63.5, None, None, None, None}
-        << u"北京空气质量指数：102 轻度 首要污染物 PM2.5 PM2.5：62 PM10：64（Open-Meteo 模型估算，12:00）"_s;
+        << u"北京空气质量指数：102 轻度 首要污染物 PM2.5，浓度 PM2.5：62 PM10：64（Open-Meteo 模型估算，12:00）"_s;
     QTest::newRow("two primary")
         << QList<double>{60, 120, None, None, None, None}
-        << u"北京空气质量指数：100 良 首要污染物 PM2.5、PM10 PM2.5：60 PM10：120（Open-Meteo 模型估算，12:00）"_s;
+        << u"北京空气质量指数：100 良 首要污染物 PM2.5、PM10，浓度 PM2.5：60 PM10：120（Open-Meteo 模型估算，12:00）"_s;
 }
 
 void TestOpenMeteo::line()
@@ -505,14 +505,15 @@ void TestOpenMeteo::client_data()
         R"({"error": true, "reason": "Cannot initialize WeatherVariable from invalid String value pm3"})";
     QTest::newRow("a reading")
         << 200 << BeijingVillageFirst << 200 << BeijingNoon << Outcome::Reading
-        << u"北京空气质量指数：80 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s
+        << u"北京空气质量指数：80 良 首要污染物 PM2.5，浓度 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s
         << true;
     QTest::newRow("a reading with nulls")
         << 200 << BeijingVillageFirst << 200
         << currentAnswer(R"({"time": "2026-12-16T09:00", "pm2_5": null, "pm10": 120.0, "ozone": null,
                              "nitrogen_dioxide": null, "sulphur_dioxide": null, "carbon_monoxide": null})")
         << Outcome::Reading
-        << u"北京空气质量指数：100 良 首要污染物 PM10 PM10：120（Open-Meteo 模型估算，09:00）"_s << true;
+        << u"北京空气质量指数：100 良 首要污染物 PM10，浓度 PM10：120（Open-Meteo 模型估算，09:00）"_s
+        << true;
     QTest::newRow("every value null")
         << 200 << BeijingVillageFirst << 200
         << currentAnswer(R"({"time": "2026-12-16T09:00", "pm2_5": null, "pm10": null})") << Outcome::BadAnswer

@@ -117,7 +117,10 @@ void TestPassage::levels_data()
     QTest::newRow("huge number") << u"空气质量指数：99999999999999999999"_s << 1'000'000'000 << 6
                                  << QString();
     QTest::newRow("label inside the passage") << u"本市空气质量指数：42 优"_s << 42 << 1 << QString();
-    QTest::newRow("word before the number") << u"空气质量指数：AQI 85"_s << -1 << 0 << u"北京：已查到。"_s;
+    QTest::newRow("word before the number")
+        << u"空气质量指数：AQI 85"_s << -1 << 0 << u"搜索结果中北京的空气质量指数没有数值。"_s;
+    QTest::newRow("暂无") << u"空气质量指数：暂无"_s << -1 << 0
+                          << u"搜索结果中北京的空气质量指数没有数值。"_s;
     QTest::newRow("line break before the number") << u"空气质量指数：\n85"_s << -1 << 0 << QString();
     QTest::newRow("sign") << u"空气质量指数：-5"_s << -1 << 0 << QString();
     QTest::newRow("no label") << u"本市空气质量指数较好"_s << -1 << 0 << QString();
@@ -146,7 +149,9 @@ void TestPassage::levels()
         QCOMPARE(result.outcome, LookupResult::Outcome::NoReading);
         return;
     }
-    QCOMPARE(result.outcome, LookupResult::Outcome::Reading);
+    // A passage without a number is the page's line, but no reading: the other sources are asked.
+    QCOMPARE(result.outcome, index >= 0 ? LookupResult::Outcome::Reading : LookupResult::Outcome::NoFigure);
+    QCOMPARE(result.line, u"北京"_s + passage.mid(passage.indexOf(AirQualityPassage::StartLabel)));
     QCOMPARE(result.index.has_value(), index >= 0);
     QCOMPARE(result.level != nullptr, index >= 0);
     if (!message.isEmpty())

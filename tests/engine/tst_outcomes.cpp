@@ -134,18 +134,21 @@ void TestOutcomes::everyLookupEndsOnce_data()
     QTest::newRow("reading, full-width number after spaces")
         << Answer::Reading << u"　２０１ 良"_s << u"北京：201，5级 重度。所有人应适当减少室外活动。"_s
         << u"北京空气质量指数：　２０１ 良"_s << QString();
-    QTest::newRow("reading without a number") << Answer::Reading << u"暂无 良"_s << u"北京：已查到。"_s
-                                              << u"北京空气质量指数：暂无 良"_s << QString();
+    QTest::newRow("reading without a number")
+        << Answer::Reading << u"暂无 良"_s << u"搜索结果中北京的空气质量指数没有数值。"_s
+        << u"北京空气质量指数：暂无 良"_s << QString();
     QTest::newRow("no reading") << Answer::NoReading << QString()
                                 << u"没有在搜索结果中找到北京的空气质量指数。"_s << QString() << u"无结果"_s;
-    QTest::newRow("HTTP 503") << Answer::HttpError << QString() << u"搜索网站返回错误 503。"_s << QString()
+    QTest::newRow("HTTP 503") << Answer::HttpError << QString()
+                              << u"搜索网站返回错误 503，没有给出北京的结果。"_s << QString()
                               << u"服务繁忙"_s;
     QTest::newRow("HTTP 503 with a reading")
         << Answer::HttpErrorWithReading << u"160 良"_s << u"北京：160，4级 中度。对敏感人群影响较大。"_s
         << u"北京空气质量指数：160 良"_s << QString();
     // A refused login reads the page the server sent with it.
-    QTest::newRow("login refused") << Answer::LoginRefused << QString() << u"搜索网站返回错误 401。"_s
-                                   << QString() << u"请登录"_s;
+    QTest::newRow("login refused") << Answer::LoginRefused << QString()
+                                   << u"搜索网站返回错误 401，没有给出北京的结果。"_s << QString()
+                                   << u"请登录"_s;
     QTest::newRow("no content") << Answer::NoContent << QString() << u"搜索网站 %1 没有返回页面。"_s
                                 << QString() << QString();
     QTest::newRow("download") << Answer::Download << QString() << u"搜索网站 %1 没有返回页面。"_s << QString()
@@ -467,12 +470,12 @@ void TestOutcomes::linkWithoutBrowser()
     QVERIFY(waitUntil([&] { return !held.isEmpty(); }, 20000));
 
     QList<QUrl> tried;
-    form->setShellOpener([&](const QUrl &url) {
+    form->setShellOpener([&](const QUrl &url, const OpenRefused &refused) {
         tried << url;
-        return false; // no browser took it
+        refused(); // no browser took it
     });
     QTest::mouseClick(form->Button2, Qt::LeftButton);
-    form->setShellOpener([](const QUrl &) { return false; });
+    form->setShellOpener([](const QUrl &, const OpenRefused &refused) { refused(); });
     QCOMPARE(tried.size(), 1);
     const QString address = tried[0].toString();
     const QString sentence = u"没有浏览器能打开这个地址，请手动打开：%1"_s.arg(address);
@@ -484,7 +487,7 @@ void TestOutcomes::linkWithoutBrowser()
     const QString painted = form->StatusBar1->paintedSentence();
     const QString intro = u"没有浏览器能打开这个地址，请手动打开："_s;
     QVERIFY2(
-        painted.startsWith(intro + u"http"_s) && painted.contains(u'…') && painted.endsWith(address.right(2)),
+        painted.startsWith(intro + u"htt"_s) && painted.contains(u'…') && painted.endsWith(address.right(2)),
         qPrintable(painted));
     QCOMPARE(statusToolTip(), sentence);
 
@@ -502,6 +505,8 @@ void TestOutcomes::linkWithoutBrowser()
     copy->setFocus();
     QTest::keyClick(copy, Qt::Key_Space);
     QCOMPARE(QGuiApplication::clipboard()->text(), address);
+    // And says that it did.
+    QCOMPARE(copy->text(), u"已复制"_s);
 
     // The lookup's outcome takes the place of the sentence, and its action goes with it: the
     // reading brings its own.
@@ -523,19 +528,27 @@ void TestOutcomes::secondSourceAndTheWayOn_data()
 
     using A = MeteoServer::Answer;
     const QString model =
-        u"北京空气质量指数：80 良 首要污染物 PM2.5 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s;
+        u"北京空气质量指数：80 良 首要污染物 PM2.5，浓度 PM2.5：50 PM10：80（Open-Meteo 模型估算，12:00）"_s;
+    const QString modelSentence = u"北京：80，2级 良（模型估算；%1）。可以正常进行室外活动。"_s;
     QTest::newRow("robot check, Open-Meteo reads")
-        << u"robot check"_s << A::Reading << u"北京：80，2级 良（模型估算；搜索网站要求人机验证）"_s << model
+        << u"robot check"_s << A::Reading << modelSentence.arg(u"搜索网站要求人机验证"_s) << model
         << QString() << true;
     QTest::newRow("robot check, Open-Meteo has none")
         << u"robot check"_s << A::NoSuchPlace << u"搜索网站要求人机验证，没有给出北京的结果。"_s << QString()
         << u"Open-Meteo 没有找到“北京”。"_s << true;
     QTest::newRow("no reading, Open-Meteo reads")
-        << u"no reading"_s << A::Reading << u"北京：80，2级 良（模型估算；搜索结果中没有读数）"_s << model
-        << QString() << true;
+        << u"no reading"_s << A::Reading << modelSentence.arg(u"搜索结果中没有读数"_s) << model << QString()
+        << true;
+    // The page's passage without a figure is its line, as ever; the reading is the second source's.
+    QTest::newRow("暂无, Open-Meteo reads")
+        << u"暂无"_s << A::Reading << modelSentence.arg(u"搜索结果中的指数没有数值"_s)
+        << u"北京空气质量指数：暂无\n"_s + model << QString() << true;
+    QTest::newRow("暂无, Open-Meteo has none")
+        << u"暂无"_s << A::NoSuchPlace << u"搜索结果中北京的空气质量指数没有数值。"_s
+        << u"北京空气质量指数：暂无"_s << u"Open-Meteo 没有找到“北京”。"_s << true;
     QTest::newRow("HTTP 503, Open-Meteo errs")
-        << u"503"_s << A::ErrorJson << u"搜索网站返回错误 503。"_s << QString()
-        << u"Open-Meteo 返回错误 400：Cannot initialize WeatherVariable。"_s << false;
+        << u"503"_s << A::ErrorJson << u"搜索网站返回错误 503，没有给出北京的结果。"_s << QString()
+        << u"Open-Meteo 返回错误 400：Cannot initialize WeatherVariable。"_s << true;
 }
 
 void TestOutcomes::secondSourceAndTheWayOn()
@@ -555,10 +568,7 @@ void TestOutcomes::secondSourceAndTheWayOn()
     settings.airQuality = QUrl(openMeteo.airQuality());
     form->setSettings(settings);
     QList<QUrl> opened;
-    form->setShellOpener([&opened](const QUrl &url) {
-        opened << url;
-        return true;
-    });
+    form->setShellOpener([&opened](const QUrl &url, const OpenRefused &) { opened << url; });
 
     answers.insert(u"北京空气质量指数"_s, [page](const PageServer::Request &request, QTcpSocket *socket) {
         if (page == u"robot check"_s) {
@@ -566,6 +576,8 @@ void TestOutcomes::secondSourceAndTheWayOn()
             const QByteArray back = QUrl::toPercentEncoding(u"/s?wd="_s + request.value(u"wd"_s));
             PageServer::reply(socket, 302, "text/html", {},
                 {{"Location", "http://wappass.baidu.invalid/static/captcha/tuxing.html?backurl=" + back}});
+        } else if (page == u"暂无"_s) {
+            PageServer::reply(socket, 200, "text/html; charset=utf-8", reading(u"北京"_s, u"暂无"_s));
         } else {
             PageServer::reply(socket, page == u"503"_s ? 503 : 200, "text/html; charset=utf-8",
                 PageServer::html(u"抱歉，没有找到相关结果"_s));
@@ -598,13 +610,21 @@ void TestOutcomes::secondSourceAndTheWayOn()
     QStringList labels;
     for (const QToolButton *button : std::as_const(buttons))
         labels << button->text();
+    // Only a reading, from either source, has a trend: a passage without a figure has none.
+    const bool read = status.contains(u"级"_s);
     QStringList expected;
-    if (!line.isEmpty())
+    if (read)
         expected << u"趋势"_s;
     if (wayOn)
         expected << u"在浏览器中打开"_s;
     QCOMPARE(labels, expected);
-    if (!line.isEmpty()) {
+    // Beside both buttons a sentence too long for the bar loses its reason or advice, never the
+    // index or its level.
+    const QString painted = form->StatusBar1->paintedSentence();
+    QVERIFY(form->StatusBar1->fontMetrics().horizontalAdvance(painted) < buttons.constFirst()->x());
+    if (read)
+        QVERIFY2(painted.startsWith(u"北京：80，2级 良（模型估算；"_s), qPrintable(painted));
+    if (read) {
         // "趋势" opens the city's trend window.
         QTest::keyClick(buttons.constFirst(), Qt::Key_Space);
         const auto trendShown = [] {

@@ -64,7 +64,7 @@ void TestStationsWindow::robotCheckThenStations()
     settings.airQuality = QUrl(meteo.airQuality());
     settings.stationsFeed = QUrl(platform.feed());
     form->setSettings(settings);
-    form->setShellOpener([](const QUrl &) { return true; });
+    form->setShellOpener([](const QUrl &, const OpenRefused &) {});
 
     answers.insert(u"北京空气质量指数"_s, [](const PageServer::Request &request, QTcpSocket *socket) {
         const QByteArray back = QUrl::toPercentEncoding(u"/s?wd="_s + request.value(u"wd"_s));
@@ -80,7 +80,8 @@ void TestStationsWindow::robotCheckThenStations()
     QVERIFY(waitUntil([&] { return !held.isEmpty(); }, 20000));
 
     lookup(u"北京"_s);
-    const QString status = u"北京：110，3级 轻度（国控站点；搜索网站要求人机验证）"_s;
+    const QString status =
+        u"北京：110，3级 轻度（国控站点；搜索网站要求人机验证）。敏感人群减少体力消耗大的户外活动。"_s;
     LUMORA_TRY_COMPARE(messages().size(), 3, 20000);
     QCOMPARE(messages(), (QStringList{u"正在查询广州…"_s, u"正在查询北京…"_s, status}));
     const QString line =

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void keyboardOpensAdvertisement_data();
     void keyboardOpensAdvertisement();
     void focusFrameShown();
+    void buttonFocusHasItsOwnMark();
 };
 
 namespace {
@@ -107,7 +108,8 @@ void TestAccessibility::controls_data()
     QTest::newRow("city label") << u"Label2"_s << QAccessible::StaticText << u"城市名称"_s << QString();
     QTest::newRow("city box") << u"ComboBox_Url"_s << QAccessible::ComboBox << u"城市名称"_s << u"城市"_s;
     QTest::newRow("查询") << u"Button3"_s << QAccessible::Button << u"查询"_s << u"PM2.5"_s;
-    QTest::newRow("results") << u"Memo1"_s << QAccessible::EditableText << u"查询结果"_s << u"每个城市一行"_s;
+    QTest::newRow("results") << u"Memo1"_s << QAccessible::EditableText << u"查询结果"_s
+                             << u"最近一次查询的结果"_s;
     QTest::newRow("清空") << u"Button4"_s << QAccessible::Button << u"清空"_s << u"清空查询结果"_s;
     QTest::newRow("standards") << u"Image1"_s << QAccessible::Graphic << u"PM2.5 空气质量指数分级标准"_s
                                << u"1级，优"_s;
@@ -359,6 +361,31 @@ void TestAccessibility::focusFrameShown()
     form->Button1->setFocus(Qt::TabFocusReason);
     LUMORA_TRY_VERIFY(!form->Image2->hasFocus(), 5000);
     QCOMPARE(form->Image2->grab().toImage(), plain);
+}
+
+void TestAccessibility::buttonFocusHasItsOwnMark()
+{
+    // 查询 as the default button (a key was typed), the focus elsewhere; then the focus on it.
+    form->ComboBox_Url->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form->ComboBox_Url, "x");
+    QVERIFY(form->Button3->isDefault());
+    form->Button4->setFocus(Qt::TabFocusReason);
+    LUMORA_TRY_VERIFY(form->Button4->hasFocus(), 5000);
+    const QImage defaultOnly = form->Button3->grab().toImage();
+    const QImage plainButton = form->Button1->grab().toImage();
+    form->Button3->setFocus(Qt::TabFocusReason);
+    LUMORA_TRY_VERIFY(form->Button3->hasFocus(), 5000);
+    const QImage defaultFocused = form->Button3->grab().toImage();
+    form->Button1->setFocus(Qt::TabFocusReason);
+    LUMORA_TRY_VERIFY(form->Button1->hasFocus(), 5000);
+    const QImage focused = form->Button1->grab().toImage();
+
+    // The focus shows on the default button too, and a focused button does not take the blue
+    // frame that marks the default one: its edge keeps the plain button's colour.
+    QVERIFY(defaultFocused != defaultOnly);
+    QVERIFY(focused != plainButton);
+    const QPoint edge(focused.width() / 2, 0);
+    QCOMPARE(focused.pixelColor(edge), plainButton.pixelColor(edge));
 }
 
 LUMORA_GUI_TEST_MAIN(TestAccessibility)

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #include "GuiTestHelpers.h"
+#include "StatusBar.h"
 #include "Unit1.h"
 #include "WindowFixture.h"
 
@@ -11,6 +12,7 @@
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QWindow>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +33,8 @@ private Q_SLOTS:
     void followsTheScreen();
     void icon_data();
     void icon();
+    void statusBesideTwoActions_data();
+    void statusBesideTwoActions();
 
 private:
     void moveTo(qreal ratio);
@@ -206,6 +210,42 @@ void TestHiDpi::icon()
     const QImage blownUp = QImage(u":/icon/lumora-%1.png"_s.arg(size))
                                .scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     QVERIFY(largestDifference(image, blownUp) > 32);
+}
+
+void TestHiDpi::statusBesideTwoActions_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    for (qreal ratio : {1.0, 1.5, 2.0})
+        QTest::addRow("%g", ratio) << ratio;
+}
+
+void TestHiDpi::statusBesideTwoActions()
+{
+    QFETCH(qreal, ratio);
+    moveTo(ratio);
+    // The longest sentence a reading gets: the second source's, with the longest reason, beside
+    // both of its actions. Only the reason and the advice may lose anything.
+    const QString reason = u"搜索结果中的指数没有数值"_s;
+    const QString advice = u"所有人应适当减少室外活动"_s;
+    const QString sentence = u"广州：207，5级 重度（模型估算；%1）。%2。"_s.arg(reason, advice);
+    StatusBar *bar = form->StatusBar1;
+    bar->showSentence(sentence, {reason, u"广州"_s, u"www.baidu.com"_s, advice},
+        {{u"趋势"_s, [] {}}, {u"在浏览器中打开"_s, [] {}}}, {}, u"207，5级 重度"_s);
+    QTRY_VERIFY(bar->actionButtons().size() == 2 && bar->actionButtons().constFirst()->isVisible());
+    QApplication::processEvents();
+    const QString painted = bar->paintedSentence();
+    QVERIFY2(painted.startsWith(u"广州：207，5级 重度（模型估算"_s), qPrintable(painted));
+    QVERIFY(painted != sentence);
+    const QRect first = bar->actionButtons().constFirst()->geometry();
+    QVERIFY(bar->fontMetrics().horizontalAdvance(painted) < first.left());
+    QCOMPARE(bar->toolTipText(), sentence);
+    // The buttons stand on the sentence's line, clear of the window's bottom edge.
+    for (const QToolButton *button : bar->actionButtons()) {
+        const QRect at = button->geometry();
+        QVERIFY2(qAbs(at.center().y() - bar->rect().center().y()) <= 1,
+            qPrintable(u"%1 in %2"_s.arg(at.center().y()).arg(bar->height())));
+        QVERIFY2(at.bottom() < bar->height() - 1, qPrintable(QString::number(at.bottom())));
+    }
 }
 
 int main(int argc, char *argv[])

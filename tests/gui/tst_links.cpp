@@ -6,7 +6,11 @@
 #include "Unit1.h"
 #include "WindowFixture.h"
 
+#include <QFile>
 #include <QImage>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolButton>
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +30,8 @@ private Q_SLOTS:
     void aboutShowsSiteHost();
     void aboutCreditsTheSecondSource_data();
     void aboutCreditsTheSecondSource();
+    void desktopOpener_data();
+    void desktopOpener();
 };
 
 void TestLinks::updateCarriesProductAndVersion()
@@ -133,6 +139,56 @@ void TestLinks::aboutCreditsTheSecondSource()
         credit->contentsRect().top() + metrics.height() / 2);
     QTest::mouseClick(credit, Qt::LeftButton, {}, middle);
     QCOMPARE(opened, QList<QUrl>{address});
+}
+
+void TestLinks::desktopOpener_data()
+{
+    QTest::addColumn<QString>("opener"); // the xdg-open script's body; empty: there is none
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("opens it") << u"exit 0"_s << true;
+    // xdg-open's own status when it finds no browser: it started, yet nothing opened.
+    QTest::newRow("finds no browser") << u"exit 4"_s << false;
+    QTest::newRow("none installed") << QString() << false;
+}
+
+void TestLinks::desktopOpener()
+{
+    QFETCH(QString, opener);
+    QFETCH(bool, taken);
+    // The desktop's own opener, as the program uses it, found on a PATH of the test's.
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString asked = bin.filePath(u"asked"_s);
+    if (!opener.isEmpty()) {
+        QFile script(bin.filePath(u"xdg-open"_s));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(u"#!/bin/sh\necho \"$1\" > '%1'\n%2\n"_s.arg(asked, opener).toUtf8());
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    form->setShellOpener(ShellOpen);
+    QTest::mouseClick(form->Button2, Qt::LeftButton);
+    const QString update = u"http://maker.test/?qq=pm2.5"_s + QString::fromUtf16(LumoraConfig::Version);
+    if (!opener.isEmpty())
+        QTRY_VERIFY(QFile::exists(asked));
+    QTest::qWait(200); // the opener's end is heard from the event loop
+    qputenv("PATH", path);
+    if (!opener.isEmpty()) {
+        QFile said(asked);
+        QVERIFY(said.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(said.readAll()).trimmed(), update);
+    }
+    // A failed opener is treated as a missing one: the address to open by hand, and to copy.
+    const QString sentence = u"没有浏览器能打开这个地址，请手动打开：%1"_s.arg(update);
+    if (taken) {
+        QCOMPARE(form->StatusBar1->currentMessage(), QString());
+        return;
+    }
+    QTRY_COMPARE(form->StatusBar1->currentMessage(), sentence);
+    QCOMPARE(form->StatusBar1->actionButtons().size(), 1);
+    QCOMPARE(form->StatusBar1->actionButtons().constFirst()->text(), u"复制地址"_s);
 }
 
 LUMORA_GUI_TEST_MAIN(TestLinks)

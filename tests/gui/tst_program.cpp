@@ -85,6 +85,8 @@ void TestProgram::endsCleanlyOnSignal()
     env.insert(u"TMPDIR"_s, tmp.path());
     env.insert(u"HOME"_s, tmp.path());
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    // As from a terminal without a runtime folder: Qt would say so, in English, on stderr.
+    env.remove(u"XDG_RUNTIME_DIR"_s);
     lumora.setProcessEnvironment(env);
     lumora.start(QString::fromLocal8Bit(LUMORA_EXECUTABLE), {});
     QVERIFY(lumora.waitForStarted());
@@ -101,6 +103,8 @@ void TestProgram::endsCleanlyOnSignal()
     QCOMPARE(lumora.exitStatus(), QProcess::NormalExit);
     QCOMPARE(lumora.exitCode(), 0);
     QVERIFY(browserFolders().isEmpty());
+    // Not a note of Qt's or of the engine's reaches the terminal.
+    QCOMPARE(QString::fromLocal8Bit(lumora.readAllStandardError()), QString());
 }
 
 void TestProgram::looksUpAsAUserStartsIt_data()

@@ -160,10 +160,7 @@ void TestQuery::enterAfterTyping()
     QFETCH(bool, issued);
 
     QStringList opened;
-    form->setShellOpener([&](const QUrl &url) {
-        opened << url.toString();
-        return true;
-    });
+    form->setShellOpener([&](const QUrl &url, const OpenRefused &) { opened << url.toString(); });
     form->ComboBox_Url->setFocus();
     QTest::keyClicks(form->ComboBox_Url, "x");
     QVERIFY(form->Button3->isDefault());

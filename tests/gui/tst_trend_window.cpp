@@ -13,9 +13,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QSet>
 #include <QTest>
 #include <QTextBlock>
@@ -56,7 +58,11 @@ private Q_SLOTS:
     void failureAfterATrend_data();
     void failureAfterATrend();
     void oneWindowPerCity();
+    void keptOnTheScreen_data();
+    void keptOnTheScreen();
     void fromTheResultsArea();
+    void menuByKeyboard_data();
+    void menuByKeyboard();
 
 private:
     LookupSettings settings() const;
@@ -98,8 +104,10 @@ void TestTrendWindow::barsAndCaption()
     QVERIFY(QTest::qWaitForWindowExposed(window));
 
     TrendChart *chart = window->chart();
+    // The caption names the city and says the figures are a model's.
     const QString caption =
-        u"过去 24 小时最高 172（4级 中度），现在 80（2级 良），未来 24 小时最高 137（3级 轻度）"_s;
+        u"北京（Open-Meteo 模型估算）：过去 24 小时最高 172（4级 中度），现在 80（2级 良），"
+        u"未来 24 小时最高 137（3级 轻度）"_s;
     QCOMPARE(window->caption(), caption);
     QCOMPARE(chart->accessibleDescription(), caption);
 
@@ -204,10 +212,17 @@ void TestTrendWindow::failureAfterATrend()
     QCOMPARE(form->showTrend(u"北京"_s), window);
     QCOMPARE(window->state(), TrendWindow::State::Loading);
     LUMORA_TRY_COMPARE(window->state(), TrendWindow::State::Failed, 5000);
-    QCOMPARE(window->caption(), said);
-    QCOMPARE(window->chart()->accessibleDescription(), said);
-    // The old bars are gone: nothing is shown that the last answer did not give.
+    QCOMPARE(window->caption(), u"北京："_s + said);
+    QCOMPARE(window->chart()->accessibleDescription(), u"北京："_s + said);
+    // The old bars are gone: nothing is shown that the last answer did not give, and no bands
+    // or "现在" line that would pass for a chart of clean air.
     QVERIFY(window->chart()->bars().isEmpty());
+    const QImage picture = window->chart()->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            colours.insert(picture.pixel(x, y));
+    QCOMPARE(colours.size(), 1);
 }
 
 void TestTrendWindow::oneWindowPerCity()
@@ -222,7 +237,42 @@ void TestTrendWindow::oneWindowPerCity()
     LUMORA_TRY_COMPARE(shanghai->state(), TrendWindow::State::Shown, 5000);
     QCOMPARE(meteo.requestsFor(u"/v1/air-quality"_s).size(), asked + 1);
     QCOMPARE(shanghai->caption(),
-        u"过去 24 小时最高 50（1级 优），现在 50（1级 优），未来 24 小时最高 50（1级 优）"_s);
+        u"上海（Open-Meteo 模型估算）：过去 24 小时最高 50（1级 优），现在 50（1级 优），未来 24 小时最高 50（1级 优）"_s);
+    // The two windows do not hide each other: the second a step on (keptOnTheScreen has the steps).
+    QVERIFY(beijing->isVisible() && shanghai->isVisible());
+    QVERIFY(shanghai->pos() != beijing->pos());
+}
+
+void TestTrendWindow::keptOnTheScreen_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("frame"); // the main window's
+    QTest::addColumn<int>("open"); // trend windows already open
+    QTest::addColumn<QRect>("placed");
+    const QSize wanted(646, 300), minimum(400, 200);
+    const QRect wide(0, 0, 1920, 1080);
+    QTest::newRow("room at the right")
+        << wide << QRect(600, 300, 520, 400) << 0 << QRect(1127, 300, 646, 300);
+    QTest::newRow("the second, a step on")
+        << wide << QRect(600, 300, 520, 400) << 1 << QRect(1151, 324, 646, 300);
+    QTest::newRow("room at the left only")
+        << wide << QRect(1300, 300, 520, 400) << 0 << QRect(646, 300, 646, 300);
+    // A 1280-pixel screen at 2x: 640 points, less than the window would like.
+    const QRect narrow(0, 0, 640, 400);
+    QTest::newRow("2x on 1280 pixels") << narrow << QRect(60, 0, 520, 380) << 0 << QRect(7, 99, 624, 300);
+    QTest::newRow("2x on 1280 pixels, the fourth")
+        << narrow << QRect(60, 0, 520, 380) << 3 << QRect(16, 100, 624, 300);
+}
+
+void TestTrendWindow::keptOnTheScreen()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QRect, frame);
+    QFETCH(int, open);
+    QFETCH(QRect, placed);
+    const QRect at = TrendWindow::placement(QSize(646, 300), QSize(400, 200), frame, screen, open);
+    QCOMPARE(at, placed);
+    QVERIFY(screen.contains(at));
 }
 
 void TestTrendWindow::fromTheResultsArea()
@@ -243,6 +293,39 @@ void TestTrendWindow::fromTheResultsArea()
     // Below the last line there is no reading, and no trend to offer.
     const std::unique_ptr<QMenu> below(form->resultsMenu(line.center() + QPoint(0, 5 * line.height())));
     QVERIFY(below->actions().constLast()->text() != u"查看趋势"_s);
+}
+
+void TestTrendWindow::menuByKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+}
+
+void TestTrendWindow::menuByKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    form->ComboBox_Url->setEditText(u"上海"_s);
+    form->Button3->click();
+    LUMORA_TRY_VERIFY(!form->Memo1->toPlainText().isEmpty(), 5000);
+    form->Memo1->setFocus();
+    form->Memo1->moveCursor(QTextCursor::Start);
+    if (key == Qt::Key_Menu) {
+        // The X11 platform makes the menu key a keyboard context-menu event at the text cursor;
+        // the offscreen one has no such key, so the event is sent as X11 would send it.
+        const QPoint at = form->Memo1->cursorRect().center();
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, at, form->Memo1->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(form->Memo1->viewport(), &menuKey);
+    } else {
+        QTest::keyClick(form->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    }
+    // The menu opens at the text cursor, on the reading's line: it offers the trend.
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QCOMPARE(menu->actions().constLast()->text(), u"查看趋势"_s);
+    menu->close();
 }
 
 LUMORA_GUI_TEST_MAIN(TestTrendWindow)

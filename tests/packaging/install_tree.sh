@@ -88,7 +88,12 @@ gzipped() {
     [ "${header[*]:4:4}" = "0 0 0 0" ] || fail "$1 keeps a time stamp"
 }
 gzipped share/man/man1/lumora.1.gz "$src/packaging/lumora.1"
-gzipped share/doc/lumora/changelog.Debian.gz "$src/packaging/changelog"
+gzipped share/man/zh_CN/man1/lumora.1.gz "$src/packaging/lumora.zh_CN.1"
+# The changelog is the releases' with, for a build between releases, an entry on top for the
+# version built (CMake writes it into the build tree).
+gzipped share/doc/lumora/changelog.Debian.gz "$build/packaging/changelog"
+tail -c "$(wc -c <"$src/packaging/changelog")" "$build/packaging/changelog" | cmp -s - "$src/packaging/changelog" \
+    || fail "the changelog does not end with packaging/changelog's releases"
 cmp -s "$prefix/share/doc/lumora/copyright" "$src/packaging/copyright" \
     || fail "share/doc/lumora/copyright missing or not packaging/copyright"
 

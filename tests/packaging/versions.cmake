@@ -20,7 +20,16 @@ file(READ ${PACKAGING}/com.example.lumora.metainfo.xml metainfo)
 string(REGEX MATCH "<release [^>]*version=\"([^\"]*)\"" found "${metainfo}")
 expect(metainfo "${CMAKE_MATCH_1}")
 
-# Manual page: .TH LUMORA 1 date "Lumora VERSION" ...
+# Manual pages: .TH LUMORA 1 date "Lumora VERSION" ..., the Chinese one dated as the English.
 file(STRINGS ${PACKAGING}/lumora.1 th REGEX "^\\.TH ")
 string(REGEX MATCH "\"Lumora ([^\"]*)\"" found "${th}")
 expect("manual page" "${CMAKE_MATCH_1}")
+file(STRINGS ${PACKAGING}/lumora.zh_CN.1 th_zh REGEX "^\\.TH ")
+string(REGEX MATCH "\"Lumora ([^\"]*)\"" found "${th_zh}")
+expect("Chinese manual page" "${CMAKE_MATCH_1}")
+string(REGEX MATCH "^\\.TH LUMORA 1 ([0-9-]+)" date "${th}")
+set(date_en "${CMAKE_MATCH_1}")
+string(REGEX MATCH "^\\.TH LUMORA 1 ([0-9-]+)" date "${th_zh}")
+if(NOT CMAKE_MATCH_1 STREQUAL date_en)
+    message(SEND_ERROR "Chinese manual page: dated ${CMAKE_MATCH_1}, the English one ${date_en}")
+endif()

@@ -13,10 +13,7 @@ void WindowFixture::setUp()
 {
     opened.clear();
     form = std::make_unique<TForm1>(testEngine());
-    form->setShellOpener([this](const QUrl &url) {
-        opened << url;
-        return true;
-    });
+    form->setShellOpener([this](const QUrl &url, const OpenRefused &) { opened << url; });
     form->setSiteHost(u"maker.test"_s);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
