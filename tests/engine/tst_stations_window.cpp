@@ -105,10 +105,12 @@ void TestStationsWindow::robotCheckThenStations()
         labels << button->text();
     QCOMPARE(labels, (QStringList{u"趋势"_s, u"在浏览器中打开"_s}));
     QTest::keyClick(form->StatusBar1->actionButtons().constFirst(), Qt::Key_Space);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        std::any_of(QApplication::topLevelWidgets().cbegin(), QApplication::topLevelWidgets().cend(),
-            [](const QWidget *w) { return w->isVisible() && w->windowTitle() == u"北京 · 空气趋势"_s; }),
-        20000);
+    const auto trendShown = [] {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.cbegin(), windows.cend(),
+            [](const QWidget *w) { return w->isVisible() && w->windowTitle() == u"北京 · 空气趋势"_s; });
+    };
+    QTRY_VERIFY(trendShown());
 
     // The same city again within the hour: the feed in memory answers, and the line is there once.
     statusChanges->clear();
