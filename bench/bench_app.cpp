@@ -13,6 +13,8 @@
 //   trend window, request to painted  vs. curl making the same two requests (geocoding, then
 //                                   the hourly series) in one process run, against the same
 //                                   local Open-Meteo
+//   watch and tray between rounds   vs. a bare QCoreApplication with one timer and a bare
+//                                   QSystemTrayIcon program (PSS); a watch's CPU time when idle
 // Each goal's ratio is printed with its 95 % interval over the processes of the run and a
 // verdict (see Verdict.h): met, NOT MET or undecided. A stage whose goal is still undecided
 // gets more rounds, up to a cap the run prints; a summary lists every goal's verdict.
@@ -22,10 +24,11 @@
 // Needs a display for the windows (bench/run starts one with xvfb-run).
 //
 //   bench_app [--runs R] [--max-runs R] [--rounds R] [--max-rounds R] [--lookups N]
-//             [--chromium PATH] [--start-up-only] [--trend-only]
+//             [--chromium PATH] [--start-up-only] [--trend-only] [--watch-only]
 #include "BenchClock.h"
 #include "BenchCommandLine.h"
 #include "BenchFigures.h"
+#include "BenchWatch.h"
 #include "MeteoServer.h"
 #include "PageServer.h"
 #include "ProcessTree.h"
@@ -424,6 +427,7 @@ int main(int argc, char *argv[])
     bool startUpOnly = false; // start-up alone, for looking into it
     bool trendOnly = false; // the trend window's row alone
     bool laterOnly = false; // later lookups alone, for looking into them
+    bool watchOnly = false; // the watch's and the tray's rows alone
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString value = args.value(i + 1);
         if (args.at(i) == u"--runs")
@@ -444,6 +448,8 @@ int main(int argc, char *argv[])
             trendOnly = true;
         else if (args.at(i) == u"--later-only")
             laterOnly = true;
+        else if (args.at(i) == u"--watch-only")
+            watchOnly = true;
         else
             continue;
         i += !args.at(i).endsWith(u"-only");
@@ -459,6 +465,8 @@ int main(int argc, char *argv[])
     const QString lumoraLookups = dir + u"/bench_lookups"_s;
     const QString barePage = dir + u"/bench_page"_s;
     const QString lumoraTrend = dir + u"/bench_trend"_s;
+    const QString bareWatch = dir + u"/bench_watch_bare"_s;
+    const QString bareTray = dir + u"/bench_tray_bare"_s;
 
     PageServer server;
     server.serveSearch(searchPage);
@@ -518,6 +526,27 @@ int main(int argc, char *argv[])
         row(u"  same, a second trend window"_s, ms(median(trendAgain)),
             u"curl, the same two requests "_s + ms(median(curlTrend)), interval(trendAgain, curlTrend));
     };
+    // The watch and the tray between their rounds (see BenchWatch).
+    const auto measureWatch = [&] {
+        return BenchWatch::measure(
+            QString::fromLocal8Bit(LUMORA_EXECUTABLE), server.host(), bareWatch, bareTray, runs, maxRuns);
+    };
+    const auto printWatch = [&](const QList<BenchCommandLine::Row> &rows) {
+        for (const BenchCommandLine::Row &r : rows) {
+            row(r.what, r.lumora, r.reference, r.ratio, r.goal);
+            judgedGoals.append({r.what, r.figure, r.outcome});
+        }
+    };
+    if (watchOnly) {
+        const QList<BenchCommandLine::Row> rows = measureWatch();
+        if (rows.isEmpty())
+            return 1;
+        std::printf("\n%d runs of each (after one warm-up run), medians.\n", runs);
+        row(u"measure"_s, u"Lumora"_s, u"reference"_s, u"ratio [95 % interval]"_s, u"goal"_s);
+        std::printf("%s\n", QByteArray(148, '-').constData());
+        printWatch(rows);
+        return 0;
+    }
     if (trendOnly) {
         if (!measureTrend())
             return 1;
@@ -665,6 +694,10 @@ int main(int argc, char *argv[])
               chromium, {meteo.geocoding(), meteo.airQuality()},
               {platform.feed(), StationServer::trustedCertificateFile()}, runs, maxRuns);
     if (!laterOnly && (commandLine.isEmpty() || !measureTrend()))
+        return 1;
+    const QList<BenchCommandLine::Row> watchRows =
+        laterOnly ? QList<BenchCommandLine::Row>() : measureWatch();
+    if (!laterOnly && watchRows.isEmpty())
         return 1;
 
     // 3. Peak memory for one lookup, each program sampled the same way, process by process. Lumora
@@ -928,6 +961,7 @@ int main(int argc, char *argv[])
         judgedGoals.append({r.what, r.figure, r.outcome});
     }
     printTrend();
+    printWatch(watchRows);
     printLater();
 
     const auto memoryCell = [](const QList<qint64> &m) {

@@ -6,6 +6,12 @@
 include(GNUInstallDirs)
 
 install(TARGETS lumora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The watch's own program, which `lumora --watch` becomes: not for users, so not on the PATH.
+if(WIN32)
+    install(TARGETS lumora-watch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+else()
+    install(TARGETS lumora-watch RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/lumora)
+endif()
 # The plugins, the browser engine and HTTP: beside the program on Windows, in the program's
 # private library folder elsewhere (where the program looks for them, see src/gui/CMakeLists.txt).
 if(WIN32)

@@ -7,12 +7,15 @@
 #include "FontConfigPreload.h"
 #include "ProgramMessages.h"
 #include "Startup.h"
+#include "TrayRun.h"
 #include "Unit1.h"
 
 int main(int argc, char *argv[])
 {
     // Read before Qt starts: help, version, usage errors and lookups need no display.
     const CommandLine::Request request = CommandLine::parse(CommandLine::arguments(argc, argv));
+    if (request.action == CommandLine::Request::Action::Tray)
+        return TrayRun::run(request, argc, argv);
     if (request.action != CommandLine::Request::Action::Window)
         return CommandLine::run(request, argc, argv);
     // The window needs a display; without one the user is told how to look a city up instead.

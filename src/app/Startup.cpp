@@ -6,6 +6,7 @@
 #include "Accessibility.h"
 #include "Application.h"
 #include "LightStyle.h"
+#include "LumoraConfig.h"
 
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -30,5 +31,5 @@ void setUpApplication(Application &app)
     applyStyle(app, u"Light"_s);
     app.setTitle(u"Ventaro"_s);
     // Desktops match the window to its menu entry by this name (on Wayland only by this).
-    QGuiApplication::setDesktopFileName(u"com.example.lumora"_s);
+    QGuiApplication::setDesktopFileName(QString::fromUtf16(LumoraConfig::DesktopEntry));
 }

@@ -10,12 +10,15 @@
 #include "CityName.h"
 #include "EngineStartup.h"
 #include "LumoraConfig.h"
+#include "NotifyPolicy.h"
 #include "OpenMeteoClient.h"
 #include "PluginLoader.h"
 #include "PrintableText.h"
 #include "ProgramMessages.h"
 #include "SourceRace.h"
 #include "TerminationSignals.h"
+#include "WatchRun.h"
+#include "WatchSchedule.h"
 
 #include <QCommandLineParser>
 #include <QDateTime>
@@ -323,6 +326,40 @@ QString startOf(const QString &city)
     return end < 0 ? city : city.left(end);
 }
 
+// The watch's options: a pace and a level, each in its range, and only for a watch.
+std::optional<QString> readWatchOptions(const QCommandLineParser &parser, const QCommandLineOption &watch,
+    const QCommandLineOption &tray, const QCommandLineOption &every, const QCommandLineOption &notify,
+    Request &request)
+{
+    for (const QCommandLineOption *option : {&every, &notify})
+        if (parser.isSet(*option) && !parser.isSet(watch) && !parser.isSet(tray))
+            return u"--%1 要与 --watch 或 --tray 一起用"_s.arg(option->names().constFirst());
+    if (parser.isSet(watch) && parser.isSet(tray))
+        return u"--watch 和 --tray 只能选一个"_s;
+    if ((parser.isSet(watch) || parser.isSet(tray)) && request.trend)
+        return u"--trend 不能与 --%1 一起用"_s.arg(parser.isSet(watch) ? u"watch"_s : u"tray"_s);
+    if (parser.isSet(tray) && request.json)
+        return u"--json 不能与 --tray 一起用；面板模块请用 lumora --watch --json"_s;
+    bool ok = false;
+    if (parser.isSet(every)) {
+        const int minutes = parser.value(every).toInt(&ok);
+        if (!ok || minutes < WatchSchedule::MinMinutes || minutes > WatchSchedule::MaxMinutes)
+            return u"--every 的值“%1”不是 %2 到 %3 之间的分钟数"_s.arg(parser.value(every))
+                .arg(WatchSchedule::MinMinutes)
+                .arg(WatchSchedule::MaxMinutes);
+        request.everyMinutes = minutes;
+    }
+    if (parser.isSet(notify)) {
+        const int level = parser.value(notify).toInt(&ok);
+        if (!ok || level < NotifyPolicy::MinLevel || level > NotifyPolicy::MaxLevel)
+            return u"--notify 的值“%1”不是 %2 到 %3 之间的级别"_s.arg(parser.value(notify))
+                .arg(NotifyPolicy::MinLevel)
+                .arg(NotifyPolicy::MaxLevel);
+        request.notifyLevel = level;
+    }
+    return std::nullopt;
+}
+
 bool hasNonAsciiLetter(QStringView text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x7f && c.isLetter(); });
@@ -366,8 +403,13 @@ Request parse(const QStringList &arguments)
     const QCommandLineOption source(u"source"_s, {}, u"source"_s);
     const QCommandLineOption geocoding(u"open-meteo-geocoding"_s, {}, u"url"_s);
     const QCommandLineOption airQuality(u"open-meteo-air-quality"_s, {}, u"url"_s);
+    const QCommandLineOption watch(u"watch"_s);
+    const QCommandLineOption tray(u"tray"_s);
+    const QCommandLineOption every(u"every"_s, {}, u"minutes"_s);
+    const QCommandLineOption notify(u"notify"_s, {}, u"level"_s);
     const QCommandLineOption stationsFeed(u"stations-feed"_s, {}, u"url"_s);
-    parser.addOptions({help, version, json, trend, searchHost, source, geocoding, airQuality, stationsFeed});
+    parser.addOptions({help, version, json, trend, searchHost, source, geocoding, airQuality, stationsFeed,
+        watch, tray, every, notify});
 
     Request request;
     const auto usageError = [&request](const QString &error) {
@@ -379,7 +421,8 @@ Request parse(const QStringList &arguments)
     if (!parser.parse(QStringList{u"lumora"_s} + arguments)) {
         if (!parser.unknownOptionNames().isEmpty()) {
             QStringList valueOptions;
-            for (const QCommandLineOption &option : {searchHost, source, geocoding, airQuality, stationsFeed})
+            for (const QCommandLineOption &option :
+                {searchHost, source, geocoding, airQuality, stationsFeed, every, notify})
                 valueOptions.append(u"--"_s + option.names().constFirst());
             const QString argument =
                 argumentWith(parser.unknownOptionNames().constFirst(), arguments, valueOptions);
@@ -438,6 +481,8 @@ Request parse(const QStringList &arguments)
     }
     request.json = parser.isSet(json);
     request.trend = parser.isSet(trend);
+    if (const std::optional<QString> error = readWatchOptions(parser, watch, tray, every, notify, request))
+        return usageError(*error);
     for (const QString &typed : parser.positionalArguments()) {
         const QString city = CityName::fromBoxText(typed);
         switch (CityName::judge(city)) {
@@ -457,7 +502,14 @@ Request parse(const QStringList &arguments)
         return usageError(u"--json 要与城市名称一起用"_s);
     if (request.trend && request.cities.isEmpty())
         return usageError(u"--trend 要与城市名称一起用"_s);
-    request.action = request.cities.isEmpty() ? Request::Action::Window : Request::Action::LookUp;
+    if (parser.isSet(watch) && request.cities.isEmpty())
+        return usageError(u"--watch 要与城市名称一起用"_s);
+    if (parser.isSet(tray) && request.cities.size() != 1)
+        return usageError(u"--tray 要与一个城市名称一起用"_s);
+    request.action = request.cities.isEmpty() ? Request::Action::Window
+        : parser.isSet(watch)                 ? Request::Action::Watch
+        : parser.isSet(tray)                  ? Request::Action::Tray
+                                              : Request::Action::LookUp;
     return request;
 }
 
@@ -466,6 +518,8 @@ QString helpText()
 {
     return uR"(用法：lumora [选项]
       lumora [--json] [--trend] [--source 来源] [--search-host 主机[:端口]] [--] 城市 [城市…]
+      lumora --watch [--every 分钟] [--notify 级别] [--json] [--source 来源] [--] 城市 [城市…]
+      lumora --tray [--every 分钟] [--notify 级别] [--source 来源] [--] 城市
 
 不带城市名称时打开查询窗口（需要显示器）。带城市名称时，在命令行查询每个城市当前的
 PM2.5 空气质量指数：不显示窗口，也不需要显示器，可在脚本、面板和定时任务中使用。
@@ -494,19 +548,34 @@ PM2.5 空气质量指数：不显示窗口，也不需要显示器，可在脚�
                                本次运行使用的 Open-Meteo 地名和空气质量服务地址
                                （http 或 https，用于本机测试服务器）
       --stations-feed 地址     本次运行使用的国控站点数据地址（同上）
+      --watch                  一直监视：现在查询一次，之后每小时第 40 分钟（北京时间）
+                               再查询；每轮按给出的顺序输出每个城市的一行（用 --json 时
+                               每条记录带 round 和 next），查询失败在标准错误输出说明并继续；
+                               Ctrl+C 结束
+      --tray                   在系统托盘显示一个城市的读数（需要显示器和托盘）：
+                               图标是级别颜色的放大镜和指数，提示是状态栏的那句话；
+                               按 --watch 的时间表更新，菜单有立即刷新、趋势、
+                               打开 Lumora 和退出
+      --every 分钟             与 --watch 或 --tray 一起用：每隔这么多分钟查询一次
+                               （10 到 1440）
+      --notify 级别            与 --watch 或 --tray 一起用：城市的级别升到这一级
+                               （1 到 6）或以上时发一条桌面通知，降回这一级以下时再发一条
 
 退出状态：
   0    每个城市都查到了读数
-  1    有城市没有读数（或用 --trend 时没有趋势），或无法加载浏览器引擎；不带城市名称而没有显示器
+  1    有城市没有读数（或用 --trend 时没有趋势），或无法加载浏览器引擎；不带城市名称而没有显示器；
+       或用 --tray 而桌面上没有系统托盘
   2    用法错误
   130  被 Ctrl+C 中断
+  143  被 SIGTERM 结束（如 --watch 由系统结束）
 
 示例：
   lumora 北京 上海
   lumora --json 成都 | jq -r .aqi
   lumora --source open-meteo 北京
   lumora --source stations 北京
-  lumora --trend 北京)"_s.arg(QString::fromUtf16(LumoraConfig::SearchHost))
+  lumora --trend 北京
+  lumora --watch --notify 4 北京 上海)"_s.arg(QString::fromUtf16(LumoraConfig::SearchHost))
         .arg(CityName::MaxLength);
 }
 
@@ -553,6 +622,9 @@ int runRequest(const Request &request, int &argc, char **argv)
         return UsageError;
     case Request::Action::LookUp:
         return lookUp(request, argc, argv);
+    case Request::Action::Watch:
+        return WatchRun::run(request, argc, argv);
+    case Request::Action::Tray:
     case Request::Action::Window:
         break;
     }

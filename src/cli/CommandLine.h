@@ -18,6 +18,8 @@
 //   lumora [--json] [--trend] [--search-host HOST[:PORT]] [--source auto|search|open-meteo]
 //          [--open-meteo-geocoding URL] [--open-meteo-air-quality URL] [--stations-feed URL] [--] 城市
 //          [城市…]
+//   lumora --watch [--every MINUTES] [--notify LEVEL] [--json] [lookup options] [--] 城市 [城市…]
+//   lumora --tray [--every MINUTES] [--notify LEVEL] [lookup options] [--] 城市
 //
 // The options are read before Qt is started, so --help, --version and a usage error need no
 // display and load no platform plugin.
@@ -26,7 +28,7 @@ namespace CommandLine {
 // What the command line asks for.
 struct Request
 {
-    enum class Action { Window, Help, Version, LookUp, UsageError };
+    enum class Action { Window, Help, Version, LookUp, Watch, Tray, UsageError };
     Action action = Action::Window;
     bool json = false;
     // Each city's last and next 24 hours from Open-Meteo, after its reading.
@@ -36,6 +38,10 @@ struct Request
     std::optional<QUrl> geocoding;
     std::optional<QUrl> airQuality;
     std::optional<QUrl> stationsFeed;
+    // A watch: its pace in minutes (none: every hour at minute 40), and the level from which it
+    // notifies the desktop (none: it does not).
+    std::optional<int> everyMinutes;
+    std::optional<int> notifyLevel;
     // Already cleaned the way the window cleans its city box.
     QStringList cities;
     // For a usage error: the one line that says what is wrong.
@@ -50,6 +56,7 @@ enum ExitStatus : int {
     EveryCityRead = 0,
     SomeCityUnread = 1, // or the engine could not be loaded
     NoDisplay = 1, // no city, and no display to open the window on
+    NoTray = 1, // --tray without a tray on the desktop (and without --notify)
     UsageError = 2,
     // A termination signal gives 128 + its number (Ctrl+C: 130).
     SignalBase = 128,
@@ -68,7 +75,8 @@ QString usageHint();
 // returns the exit status.
 int refuseWindowWithoutDisplay();
 
-// Handles every request but Window: prints what it asks for and returns the exit status.
+// Handles every request but Window and Tray (the program starts those): prints what it asks for
+// and returns the exit status.
 // A lookup run starts its own application object from argc and argv.
 int run(const Request &request, int &argc, char **argv);
 

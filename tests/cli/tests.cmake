@@ -22,3 +22,14 @@ add_dependencies(tst_stations_cli lumora)
 add_test(NAME tst_stations_cli COMMAND tst_stations_cli)
 set_tests_properties(tst_stations_cli PROPERTIES
     ENVIRONMENT "QTWEBENGINE_CHROMIUM_FLAGS=${lumora_test_engine_flags}" TIMEOUT 300 LABELS engine COST 4)
+
+# The watch: the real executable's rounds against a search server of the test's own, its
+# notifications read back from the notification service on a private bus.
+qt_add_executable(tst_watch ${CMAKE_CURRENT_LIST_DIR}/tst_watch.cpp)
+target_link_libraries(tst_watch PRIVATE lumora_test_support Qt6::Test)
+lumora_test_build(tst_watch widgets)
+target_compile_definitions(tst_watch PRIVATE LUMORA_EXECUTABLE="$<TARGET_FILE:lumora>")
+add_dependencies(tst_watch lumora)
+add_test(NAME tst_watch COMMAND tst_watch)
+set_tests_properties(tst_watch PROPERTIES
+    ENVIRONMENT "QTWEBENGINE_CHROMIUM_FLAGS=${lumora_test_engine_flags}" TIMEOUT 300 LABELS engine COST 20)

@@ -15,6 +15,7 @@ lumora_core_test(tst_lookups)
 lumora_core_test(tst_china_aqi)
 lumora_core_test(tst_trend)
 lumora_core_test(tst_station_feed)
+lumora_core_test(tst_watch_schedule)
 lumora_core_test(tst_navigation_machine)
 lumora_core_test(tst_robot_check)
 

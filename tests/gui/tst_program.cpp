@@ -5,6 +5,7 @@
 #include "FontConfigPreload.h"
 #include "PageServer.h"
 #include "PluginLoader.h"
+#include "PrivateBus.h"
 #include "ProcessTree.h"
 #include "Startup.h"
 #include "Unit1.h"
@@ -136,6 +137,11 @@ void TestProgram::looksUpAsAUserStartsIt()
     env.insert(u"HOME"_s, tmp.path());
     env.insert(u"XDG_RUNTIME_DIR"_s, tmp.path());
     env.insert(u"QT_QPA_PLATFORM"_s, platform);
+    // A session bus of its own: a program on a display without one launches a bus daemon that
+    // outlives it.
+    PrivateBus bus;
+    QVERIFY(bus.start());
+    env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus.address());
     QProcess xserver;
     if (platform == u"xcb") {
         // A private X server; it writes the display number it took to its standard output.

@@ -116,7 +116,8 @@ else
             sh "$completion" "$@"
     }
     [ "$(complete_words lumora --se)" = "--search-host" ] || fail "completion of --se: $(complete_words lumora --se)"
-    [ "$(complete_words lumora --tr)" = "--trend" ] || fail "completion of --tr: $(complete_words lumora --tr)"
+    [ "$(complete_words lumora --tre)" = "--trend" ] || fail "completion of --tre: $(complete_words lumora --tre)"
+    [ "$(complete_words lumora --notify "")" = "1 2 3 4 5 6" ] || fail "completion of --notify: $(complete_words lumora --notify "")"
     [ "$(complete_words lumora --source o)" = "open-meteo" ] || fail "completion of --source o: $(complete_words lumora --source o)"
     [ "$(complete_words lumora --json 成)" = "成都" ] || fail "completion of 成: $(complete_words lumora --json 成)"
     [ -z "$(complete_words lumora --search-host "")" ] || fail "completion offers a search host"
@@ -162,6 +163,16 @@ else
         *"拒绝了连接"*) ;;
         *) fail "the installed program did not reach Open-Meteo through its plugin: $said" ;;
     esac
+fi
+
+# The watch's own program, which `lumora --watch` becomes: in the private library folder, on Qt
+# Core alone.
+watch=$(find "$prefix" -name 'lumora-watch' -path '*/lumora/*' -type f | head -n 1)
+if [ -z "$watch" ] || [ ! -x "$watch" ]; then
+    fail "the watch's program (lumora/lumora-watch) is not installed"
+else
+    ! ldd "$watch" | grep -q "not found" || fail "lumora-watch: unresolved libraries"
+    ! ldd "$watch" | grep -q "libQt6Gui" || fail "lumora-watch links Qt Gui"
 fi
 
 [ "$failures" -eq 0 ] || exit 1
