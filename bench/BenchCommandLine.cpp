@@ -29,10 +29,12 @@ struct Timed
 };
 
 // Runs a program to its end in an event loop (the page server answers from it); start to exit.
-Timed timed(const QString &program, const QStringList &args)
+Timed timed(const QString &program, const QStringList &args, const QString &certificateFile = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!certificateFile.isEmpty())
+        env.insert(u"SSL_CERT_FILE"_s, certificateFile);
     env.remove(u"QTWEBENGINE_CHROMIUM_FLAGS"_s);
     // As from a terminal without a display.
     env.remove(u"DISPLAY"_s);
@@ -64,16 +66,18 @@ Timed timed(const QString &program, const QStringList &args)
 } // namespace
 
 QList<Row> measure(const QString &lumora, const QString &searchHost, const QString &pageUrl,
-    const QString &chromium, const MeteoAddresses &meteo, int runs, int maxRuns)
+    const QString &chromium, const MeteoAddresses &meteo, const StationsAddress &stations, int runs,
+    int maxRuns)
 {
     const QStringList tenCities{u"北京"_s, u"上海"_s, u"广州"_s, u"深圳"_s, u"杭州"_s, u"天津"_s, u"成都"_s,
         u"南京"_s, u"西安"_s, u"武汉"_s};
-    constexpr double OneCityGoal = 0.5, TenCitiesGoal = 2, SecondSourceGoal = 0.2;
-    QList<double> one, ten, dumpDom, model;
+    constexpr double OneCityGoal = 0.5, TenCitiesGoal = 2, SecondSourceGoal = 0.2, StationsGoal = 0.2;
+    QList<double> one, ten, dumpDom, model, station;
     const auto undecided = [&] {
         return Verdict::judge(Verdict::ratio(one, dumpDom), OneCityGoal) == Verdict::Outcome::Undecided ||
             Verdict::judge(Verdict::ratio(ten, one), TenCitiesGoal) == Verdict::Outcome::Undecided ||
-            Verdict::judge(Verdict::ratio(model, one), SecondSourceGoal) == Verdict::Outcome::Undecided;
+            Verdict::judge(Verdict::ratio(model, one), SecondSourceGoal) == Verdict::Outcome::Undecided ||
+            Verdict::judge(Verdict::ratio(station, one), StationsGoal) == Verdict::Outcome::Undecided;
     };
     for (int r = 0; r <= runs || (r <= maxRuns && undecided()); ++r) {
         const Timed l = timed(lumora, {u"--search-host"_s, searchHost, u"北京"_s});
@@ -88,6 +92,10 @@ QList<Row> measure(const QString &lumora, const QString &searchHost, const QStri
         const Timed m = timed(lumora,
             {u"--source=open-meteo"_s, u"--open-meteo-geocoding"_s, meteo.geocoding,
                 u"--open-meteo-air-quality"_s, meteo.airQuality, u"北京"_s});
+        // The stations alone: no engine, one feed of 2,000 stations over HTTPS from this machine.
+        const Timed s =
+            timed(lumora, {u"--source=stations"_s, u"--stations-feed"_s, stations.feed, u"北京"_s},
+                stations.certificateFile);
         if (l.exitCode != 0 || !l.out.startsWith("北京")) {
             std::fprintf(
                 stderr, "lumora 北京: status %d, %s%s\n", l.exitCode, l.out.constData(), l.err.constData());
@@ -107,15 +115,21 @@ QList<Row> measure(const QString &lumora, const QString &searchHost, const QStri
                 m.out.constData(), m.err.constData());
             return {};
         }
+        if (s.exitCode != 0 || !s.out.startsWith("北京")) {
+            std::fprintf(stderr, "lumora --source=stations 北京: status %d, %s%s\n", s.exitCode,
+                s.out.constData(), s.err.constData());
+            return {};
+        }
         if (r == 0)
             continue;
+        station << s.ms;
         model << m.ms;
         one << l.ms;
         dumpDom << c.ms;
         ten << t.ms;
     }
     const double oneMs = median(one), chromiumMs = median(dumpDom), tenMs = median(ten),
-                 modelMs = median(model);
+                 modelMs = median(model), stationsMs = median(station);
     const auto judged = [](const QString &what, const QString &programCell, const QString &referenceCell,
                             const QList<double> &program, const QList<double> &against, double limit) {
         const Verdict::Ratio r = Verdict::ratio(program, against);
@@ -131,6 +145,8 @@ QList<Row> measure(const QString &lumora, const QString &searchHost, const QStri
             TenCitiesGoal),
         judged(u"lookup by the second source, to exit"_s, ms(modelMs),
             u"lumora 北京 through the search page "_s + ms(oneMs), model, one, SecondSourceGoal),
+        judged(u"lookup by the stations, to exit"_s, ms(stationsMs),
+            u"lumora 北京 through the search page "_s + ms(oneMs), station, one, StationsGoal),
     };
 }
 

@@ -29,9 +29,18 @@ struct MeteoAddresses
     QString geocoding, airQuality;
 };
 
+// The national stations' feed served on this machine over HTTPS, and the file of the certificate
+// that makes the program trust it (SSL_CERT_FILE).
+struct StationsAddress
+{
+    QString feed, certificateFile;
+};
+
 // The command line's rows: one city and ten cities through the search page, and one city by the
-// second source alone (`--source open-meteo`), beside one city through the search page.
+// second source alone (`--source open-meteo`) and by the stations alone (`--source stations`),
+// each beside one city through the search page.
 QList<Row> measure(const QString &lumora, const QString &searchHost, const QString &pageUrl,
-    const QString &chromium, const MeteoAddresses &meteo, int runs, int maxRuns);
+    const QString &chromium, const MeteoAddresses &meteo, const StationsAddress &stations, int runs,
+    int maxRuns);
 
 } // namespace BenchCommandLine

@@ -32,6 +32,7 @@
 #include "MeteoServer.h"
 #include "PageServer.h"
 #include "ProcessTree.h"
+#include "StationServer.h"
 #include "Verdict.h"
 
 #include <QCoreApplication>
@@ -683,11 +684,15 @@ int main(int argc, char *argv[])
     }
     firstLookupRuns = int(lumoraFirst.size());
 
-    // The command line, from process start to exit (see BenchCommandLine).
+    // The command line, from process start to exit (see BenchCommandLine). The stations' feed has
+    // 2,000 stations, about as many as the platform publishes.
+    StationServer platform;
+    platform.setRows(StationRows::standIn(2000));
     const QList<BenchCommandLine::Row> commandLine = laterOnly
         ? QList<BenchCommandLine::Row>()
         : BenchCommandLine::measure(QString::fromLocal8Bit(LUMORA_EXECUTABLE), server.host(), pageUrl,
-              chromium, {meteo.geocoding(), meteo.airQuality()}, runs, maxRuns);
+              chromium, {meteo.geocoding(), meteo.airQuality()},
+              {platform.feed(), StationServer::trustedCertificateFile()}, runs, maxRuns);
     if (!laterOnly && (commandLine.isEmpty() || !measureTrend()))
         return 1;
     const QList<BenchCommandLine::Row> watchRows =

@@ -30,6 +30,16 @@
 #include <QJsonObject>
 #endif
 
+// The national stations' feed: counted once the core has it.
+#if __has_include("StationFeed.h")
+#define LUMORA_COUNT_STATIONS 1
+#include "StationFeed.h"
+#include "StationRows.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#endif
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -133,6 +143,13 @@ struct Inputs
     QByteArray current = airQualityAnswer(false);
     QByteArray trend = airQualityAnswer(true);
 #endif
+#ifdef LUMORA_COUNT_STATIONS
+    // 2,000 stations, about as many as the platform publishes, in its shape (with a byte-order
+    // mark), at a fixed hour.
+    QByteArray feed = "\xEF\xBB\xBF" +
+        StationRows::feed(
+            StationRows::standIn(2000), QDateTime(QDate(2026, 4, 2), QTime(14, 0), StationRows::chinaTime()));
+#endif
 };
 
 // The work counted must not be optimised away: each side's answer lands here and is checked.
@@ -205,6 +222,28 @@ std::vector<Pair> pairs(const Inputs &in)
         {fromJson,
             [&] { return qsizetype(QJsonDocument::fromJson(in.trend).object().size() > 0) * TrendHours; },
             TrendHours}});
+#endif
+#ifdef LUMORA_COUNT_STATIONS
+    // The feed read and one city's figure reckoned from its twelve stations, beside Qt's own
+    // JSON reading of the same bytes.
+    out.push_back({u"stations-feed"_s, 1.50,
+        {u"StationFeed::read + forCity(北京)"_s,
+            [&] {
+                const auto read = StationFeed::read(in.feed);
+                const auto *feed = std::get_if<StationFeed::Feed>(&read);
+                const StationFeed::Answer city =
+                    feed ? StationFeed::forCity(*feed, u"北京"_s) : StationFeed::Answer();
+                return qsizetype(city.figure ? city.figure->index.aqi : 0);
+            },
+            110},
+        {u"QJsonDocument::fromJson(feed)"_s,
+            [&] {
+                return QJsonDocument::fromJson(
+                    QByteArray::fromRawData(in.feed.constData() + 3, in.feed.size() - 3))
+                    .array()
+                    .size();
+            },
+            2000}});
 #endif
     return out;
 }

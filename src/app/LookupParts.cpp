@@ -4,7 +4,7 @@
 #include "LookupParts.h"
 
 #include "DocumentVerdict.h"
-#include "OpenMeteoSource.h"
+#include "SourceRace.h"
 
 BrowserEngineFactory *LookupParts::engineFactory(QString *error) const
 {
@@ -25,10 +25,17 @@ std::unique_ptr<BrowserEngine> LookupParts::engine(
     return made;
 }
 
+std::unique_ptr<SecondSource> LookupParts::secondSource(
+    const LookupSettings &lookupSettings, std::shared_ptr<StationsClient> &feed) const
+{
+    return SourceRace::forSettings(lookupSettings, transport(), feed);
+}
+
 CityLookups::SecondSourceMaker LookupParts::secondSources() const
 {
-    return [network = transport()](
-               const LookupSettings &asked) { return OpenMeteoSource::make(asked, network); };
+    auto feed = std::make_shared<std::shared_ptr<StationsClient>>();
+    return [network = transport(), feed](
+               const LookupSettings &asked) { return SourceRace::forSettings(asked, network, *feed); };
 }
 
 std::unique_ptr<OpenMeteoClient> LookupParts::openMeteo(const LookupSettings &lookupSettings) const

@@ -9,6 +9,7 @@
 #include "LookupSettings.h"
 #include "OpenMeteoClient.h"
 #include "PluginLoader.h"
+#include "StationsClient.h"
 
 #include <QString>
 
@@ -42,7 +43,13 @@ struct LookupParts
     // A page's engine, its objects children of `owner`, silent or not; nullptr as engineFactory().
     std::unique_ptr<BrowserEngine> engine(
         QObject *owner, BrowserEngine::Events events, bool silent, QString *error = nullptr) const;
-    // The second source for a lookup's settings: Open-Meteo at their addresses, within their limit.
+    // The source a lookup's settings ask after the search page, or in its place (the stations and
+    // Open-Meteo, raced, or either alone; SourceRace), each at its addresses within its limit. The
+    // stations' sources share `feed`, made when there is none yet for the settings' feed: its
+    // owner keeps one download for many cities.
+    std::unique_ptr<SecondSource> secondSource(
+        const LookupSettings &lookupSettings, std::shared_ptr<StationsClient> &feed) const;
+    // A maker of them whose sources share one feed (a command-line run's cities).
     CityLookups::SecondSourceMaker secondSources() const;
     // Open-Meteo's client for the settings (the trend's hours).
     std::unique_ptr<OpenMeteoClient> openMeteo(const LookupSettings &lookupSettings) const;

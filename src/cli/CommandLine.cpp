@@ -150,6 +150,7 @@ int lookUp(const Request &request, int &argc, char **argv)
         // The block's last line names its city: the reading before it may have gone to stderr.
         print(stdout, PrintableText::forTerminal(AirTrend::captionFor(result.city, bars)));
     };
+    // One feed of the stations serves every city of the run (LookupParts::secondSources).
     CityLookups pages(
         [&parts](BrowserEngine::Events events) {
             return parts.engine(QCoreApplication::instance(), std::move(events), true);
@@ -271,6 +272,8 @@ LookupSettings Request::settings() const
         settings.geocoding = *geocoding;
     if (airQuality)
         settings.airQuality = *airQuality;
+    if (stationsFeed)
+        settings.stationsFeed = *stationsFeed;
     return settings;
 }
 
@@ -298,8 +301,9 @@ Request parse(const QStringList &arguments)
     const QCommandLineOption tray(u"tray"_s);
     const QCommandLineOption every(u"every"_s, {}, u"minutes"_s);
     const QCommandLineOption notify(u"notify"_s, {}, u"level"_s);
-    parser.addOptions(
-        {help, version, json, trend, searchHost, source, geocoding, airQuality, watch, tray, every, notify});
+    const QCommandLineOption stationsFeed(u"stations-feed"_s, {}, u"url"_s);
+    parser.addOptions({help, version, json, trend, searchHost, source, geocoding, airQuality, stationsFeed,
+        watch, tray, every, notify});
 
     Request request;
     const auto usageError = [&request](const QString &error) {
@@ -312,7 +316,7 @@ Request parse(const QStringList &arguments)
         if (!parser.unknownOptionNames().isEmpty()) {
             QStringList valueOptions;
             for (const QCommandLineOption &option :
-                {searchHost, source, geocoding, airQuality, every, notify})
+                {searchHost, source, geocoding, airQuality, stationsFeed, every, notify})
                 valueOptions.append(u"--"_s + option.names().constFirst());
             const QString argument =
                 argumentWith(parser.unknownOptionNames().constFirst(), arguments, valueOptions);
@@ -356,10 +360,10 @@ Request parse(const QStringList &arguments)
         request.sources = LookupSettings::sourcesFrom(parser.value(source));
         if (!request.sources)
             return usageError(
-                u"--source 的值“%1”不是 auto、search 或 open-meteo"_s.arg(parser.value(source)));
+                u"--source 的值“%1”不是 auto、search、open-meteo 或 stations"_s.arg(parser.value(source)));
     }
-    for (const auto &[option, address] :
-        {std::pair{&geocoding, &request.geocoding}, {&airQuality, &request.airQuality}}) {
+    for (const auto &[option, address] : {std::pair{&geocoding, &request.geocoding},
+             {&airQuality, &request.airQuality}, {&stationsFeed, &request.stationsFeed}}) {
         if (!parser.isSet(*option))
             continue;
         const QUrl url(parser.value(*option), QUrl::StrictMode);
@@ -415,9 +419,10 @@ QString helpText()
 PM2.5 空气质量指数：不显示窗口，也不需要显示器，可在脚本、面板和定时任务中使用。
 每个城市输出一行，按给出的顺序；最多同时打开 4 个页面。城市名称最多 %2 个字；
 以“-”开头的城市名称写在 -- 之后，例如 lumora -- -北京。
-搜索页面没有读数时（人机验证、没有结果、出错、超时），改问 Open-Meteo，按 HJ 633-2026
-算出中国的空气质量指数；这是 %3 %4（约 25 公里网格），不是监测站的读数，
-数据来自 %5（%6）。
+搜索页面没有读数时（人机验证、没有结果、出错、超时），同时问全国城市空气质量实时发布平台
+（中国环境监测总站）和 Open-Meteo：国控站点按时给出读数时用它（城市各站的均值；不是城市的
+区县取 15 公里内站点的均值），否则用 Open-Meteo 的 %3 %4（约 25 公里网格）。
+指数按 HJ 633-2026 算出。Open-Meteo 的数据来自 %5（%6）；平台没有公布许可。
 
 选项：
   -h, --help                   显示本帮助后退出
@@ -429,12 +434,14 @@ PM2.5 空气质量指数：不显示窗口，也不需要显示器，可在脚�
                                本次运行使用的搜索网站（默认 %1），窗口也使用它；
                                IPv6 地址写在方括号里，如 [::1]:8765；浏览器引擎拒绝的
                                受限端口（如 25、6000、6667）不能用
-      --source 来源            auto（默认：搜索页面，没有读数时再问 Open-Meteo）、
-                               search（只用搜索页面）或 open-meteo（只用 Open-Meteo），
-                               窗口也使用它
+      --source 来源            auto（默认：搜索页面；没有读数时同时问国控站点
+                               和 Open-Meteo）、search（只用搜索页面）、
+                               stations（只用国控站点）或 open-meteo（只用
+                               Open-Meteo），窗口也使用它
       --open-meteo-geocoding 地址, --open-meteo-air-quality 地址
                                本次运行使用的 Open-Meteo 地名和空气质量服务地址
                                （http 或 https，用于本机测试服务器）
+      --stations-feed 地址     本次运行使用的国控站点数据地址（同上）
       --watch                  一直监视：现在查询一次，之后每小时第 40 分钟（北京时间）
                                再查询；每轮按给出的顺序输出每个城市的一行（用 --json 时
                                每条记录带 round 和 next），查询失败在标准错误输出说明并继续；
@@ -460,6 +467,7 @@ PM2.5 空气质量指数：不显示窗口，也不需要显示器，可在脚�
   lumora 北京 上海
   lumora --json 成都 | jq -r .aqi
   lumora --source open-meteo 北京
+  lumora --source stations 北京
   lumora --trend 北京
   lumora --watch --notify 4 北京 上海)"_s.arg(QString::fromUtf16(LumoraConfig::SearchHost),
         QString::number(CityName::MaxLength), OpenMeteoCredit::Model, OpenMeteoCredit::Estimate,

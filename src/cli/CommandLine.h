@@ -16,7 +16,8 @@
 //
 //   lumora [-h|--help] [-v|--version]
 //   lumora [--json] [--trend] [--search-host HOST[:PORT]] [--source auto|search|open-meteo]
-//          [--open-meteo-geocoding URL] [--open-meteo-air-quality URL] [--] 城市 [城市…]
+//          [--open-meteo-geocoding URL] [--open-meteo-air-quality URL] [--stations-feed URL] [--] 城市
+//          [城市…]
 //   lumora --watch [--every MINUTES] [--notify LEVEL] [--json] [lookup options] [--] 城市 [城市…]
 //   lumora --tray [--every MINUTES] [--notify LEVEL] [lookup options] [--] 城市
 //
@@ -36,6 +37,7 @@ struct Request
     std::optional<LookupSettings::Sources> sources;
     std::optional<QUrl> geocoding;
     std::optional<QUrl> airQuality;
+    std::optional<QUrl> stationsFeed;
     // A watch: its pace in minutes (none: every hour at minute 40), and the level from which it
     // notifies the desktop (none: it does not).
     std::optional<int> everyMinutes;

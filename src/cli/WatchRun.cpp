@@ -70,6 +70,8 @@ WatchRounds::Plan planFor(const CommandLine::Request &request, const QString &pr
         plan.lookupOptions << u"--open-meteo-geocoding"_s << request.geocoding->toString();
     if (request.airQuality)
         plan.lookupOptions << u"--open-meteo-air-quality"_s << request.airQuality->toString();
+    if (request.stationsFeed)
+        plan.lookupOptions << u"--stations-feed"_s << request.stationsFeed->toString();
     plan.cities = request.cities;
     plan.everyMinutes = request.everyMinutes;
     plan.searchHost = settings.searchHost;

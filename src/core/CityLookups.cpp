@@ -67,9 +67,7 @@ void CityLookups::start(const QList<CityLookup> &lookups, std::function<void(con
     while (m_pages.size() < size_t(qMin<qsizetype>(m_maxPages, lookups.size())))
         addPage();
     // Started from the event loop, so that nothing is reported before start() returns.
-    QTimer::singleShot(0, this, [this, run = m_run] {
-        if (run != m_run)
-            return;
+    deliverUnlessSuperseded(this, m_run, [this] {
         for (Page &page : m_pages)
             startNext(page);
         deliverLater();
@@ -155,7 +153,7 @@ void CityLookups::onSearchEnded(Page &page, const NavigationEnd &end)
     const CityLookup &lookup = m_lookups.at(page.lookup);
     LookupResult result = LookupResult::evaluate(lookup.city, end);
     result.searchAddress = lookup.address;
-    if (result.outcome == LookupResult::Outcome::Reading || !m_settings.asksOpenMeteo()) {
+    if (result.outcome == LookupResult::Outcome::Reading || !m_settings.asksSecondSource()) {
         finishLookup(page, std::move(result));
         return;
     }

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QUrl>
 
@@ -35,6 +37,10 @@ public:
     // Asks for `address` (accepting JSON) and returns at once. `done` is called once, from the event loop,
     // unless abort() or a newer get() comes first. The system's proxy settings apply.
     virtual void get(const QUrl &address, const QByteArray &userAgent, qint64 maxBytes, Done done) = 0;
+    // The same as a POST with an empty body and these request headers (the national platform's
+    // feed is asked so).
+    virtual void post(const QUrl &address, const QByteArray &userAgent,
+        const QList<QPair<QByteArray, QByteArray>> &headers, qint64 maxBytes, Done done) = 0;
     // Drops the request under way: its `done` is never called.
     virtual void abort() = 0;
 };
@@ -50,5 +56,5 @@ public:
     virtual std::unique_ptr<HttpTransport> create() = 0;
 };
 
-#define HttpTransportFactory_iid "com.example.lumora.HttpTransportFactory/1"
+#define HttpTransportFactory_iid "com.example.lumora.HttpTransportFactory/2"
 Q_DECLARE_INTERFACE(HttpTransportFactory, HttpTransportFactory_iid)

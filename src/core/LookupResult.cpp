@@ -85,6 +85,19 @@ QString LookupResult::unreachableMessage(const NavigationEnd::Error &error, cons
     }
 }
 
+QString LookupResult::sourceWord(Source source)
+{
+    switch (source) {
+    case Source::SearchPage:
+        break;
+    case Source::OpenMeteo:
+        return u"open-meteo"_s;
+    case Source::Stations:
+        return u"stations"_s;
+    }
+    return u"search"_s;
+}
+
 QString LookupResult::searchReasonWords(const LookupResult &search)
 {
     switch (search.outcome) {
@@ -112,9 +125,15 @@ QString LookupResult::modelReadingMessage(const LookupResult &reading, const QSt
         return reading.message;
     // The index and its level, then in brief where they came from and why, then the advice, as a
     // page's reading has it. With a reason the source is named by the reading's own line
-    // ("Open-Meteo 模型估算，12:00").
-    const QString source =
+    // ("Open-Meteo 模型估算，12:00", "国控站点 12 个均值，14:00").
+    QString source =
         reason.isEmpty() ? OpenMeteoCredit::estimate() : u"%1；%2"_s.arg(OpenMeteoCredit::Estimate, reason);
+    if (reading.source == Source::Stations) {
+        const QString stations = reading.withinKm
+            ? Sentences::stationsMeanWithin(reading.stations.value_or(0), *reading.withinKm)
+            : Sentences::stationsMean(reading.stations.value_or(0));
+        source = reason.isEmpty() ? stations : Sentences::stationsWithReason(reason);
+    }
     return Sentences::modelReading(
         reading.city, *reading.index, levelWords(*reading.level), source, reading.level->advice);
 }
@@ -124,6 +143,7 @@ LookupResult LookupResult::withSecondSource(const LookupResult &search, const Lo
     if (second.outcome != Outcome::Reading) {
         LookupResult result = search;
         result.secondSourceMessage = second.message;
+        result.unread = second.unread;
         return result;
     }
     LookupResult result = second;

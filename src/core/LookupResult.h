@@ -25,7 +25,7 @@ struct LookupResult
     enum class Outcome { Reading, NoReading, NoFigure, HttpError, Unreachable, TimedOut, Blocked };
 
     // Where a reading came from.
-    enum class Source { SearchPage, OpenMeteo };
+    enum class Source { SearchPage, OpenMeteo, Stations };
     // A pollutant's concentration: µg/m³, CO in mg/m³.
     struct Concentration
     {
@@ -66,6 +66,17 @@ struct LookupResult
     QString searchReason; // the same in a few words, as the reading's sentence has it
     // No reading from either source: why the second source gave none.
     QString secondSourceMessage;
+    // A stations reading: how many stations it is the mean of, and for a place not listed as a
+    // city how far the farthest of them is (km).
+    std::optional<int> stations;
+    std::optional<int> withinKm;
+    // Each source after the search page that was asked and gave no reading, and why.
+    struct Unread
+    {
+        Source source;
+        QString message;
+    };
+    QList<Unread> unread;
 
     // The result of a lookup for `city` that ended as `end`.
     static LookupResult evaluate(const QString &city, const NavigationEnd &end);
@@ -81,12 +92,15 @@ struct LookupResult
     // The lookup's result once the second source has answered too: its reading (with the search
     // page's reason beside it), else the search page's own result with the second source's reason.
     static LookupResult withSecondSource(const LookupResult &search, const LookupResult &second);
-    // What the status bar says of a reading from the model, with why the search page gave none
-    // (nothing when it was not asked), in the shape of a page's reading:
+    // What the status bar says of a reading from the model or the stations, with why the search
+    // page gave none (nothing when it was not asked), in the shape of a page's reading:
     // 北京：80，2级 良（模型估算；搜索网站要求人机验证）。可以正常进行室外活动。
+    // 北京：110，3级 轻度（国控站点；搜索网站要求人机验证）。敏感人群减少体力消耗大的户外活动。
     static QString modelReadingMessage(const LookupResult &reading, const QString &reason);
     // The search page's outcome in a few words, for the sentence of a second-source reading.
     static QString searchReasonWords(const LookupResult &search);
     // Why the engine could not reach `host`, as one sentence.
     static QString unreachableMessage(const NavigationEnd::Error &error, const QString &host);
+    // The source in one word, for scripts: search, open-meteo, stations.
+    static QString sourceWord(Source source);
 };

@@ -13,12 +13,13 @@ LookupSettings LookupSettings::defaults()
     settings.searchHost = QString::fromUtf16(LumoraConfig::SearchHost);
     settings.geocoding = QUrl(QString::fromUtf16(LumoraConfig::OpenMeteoGeocoding));
     settings.airQuality = QUrl(QString::fromUtf16(LumoraConfig::OpenMeteoAirQuality));
+    settings.stationsFeed = QUrl(QString::fromUtf16(LumoraConfig::StationsFeed));
     return settings;
 }
 
 std::optional<LookupSettings::Sources> LookupSettings::sourcesFrom(QStringView word)
 {
-    for (Sources s : {Sources::Auto, Sources::SearchPage, Sources::OpenMeteo})
+    for (Sources s : {Sources::Auto, Sources::SearchPage, Sources::OpenMeteo, Sources::Stations})
         if (word == wordFor(s))
             return s;
     return std::nullopt;
@@ -33,6 +34,8 @@ QString LookupSettings::wordFor(Sources sources)
         return u"search"_s;
     case Sources::OpenMeteo:
         return u"open-meteo"_s;
+    case Sources::Stations:
+        return u"stations"_s;
     }
     return {};
 }

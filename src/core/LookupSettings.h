@@ -17,9 +17,11 @@ struct LookupSettings
 {
     // The sources a lookup asks, in order.
     enum class Sources {
-        Auto, // the search page, then Open-Meteo when the page gives no reading
+        Auto, // the search page, then the national stations and Open-Meteo at once when the page
+              // gives no reading
         SearchPage, // the search page alone
         OpenMeteo, // Open-Meteo alone
+        Stations, // the national stations alone
     };
 
     // No lookup may keep the user waiting for ever: a search page whose tracker script or
@@ -28,8 +30,11 @@ struct LookupSettings
     // any search page takes on a slow connection, and short enough to try again.
     static constexpr std::chrono::milliseconds SearchTimeLimit{20'000};
     // Open-Meteo answers two small JSON requests, for a lookup's second source and for the trend
-    // alike; with the search page's limit the whole lookup stays within 25 seconds.
+    // alike, within the stations' limit beside it.
     static constexpr std::chrono::milliseconds SecondSourceTimeLimit{5'000};
+    // The stations' feed is larger; asked beside Open-Meteo, with the search page's limit the
+    // whole lookup stays within 26 seconds.
+    static constexpr std::chrono::milliseconds StationsTimeLimit{6'000};
 
     // The one host (host or host:port) the search page comes from.
     QString searchHost;
@@ -38,15 +43,20 @@ struct LookupSettings
     QUrl geocoding;
     QUrl airQuality;
     std::chrono::milliseconds searchTimeLimit = SearchTimeLimit;
+    // The national platform's feed of every station.
+    QUrl stationsFeed;
     std::chrono::milliseconds secondSourceTimeLimit = SecondSourceTimeLimit;
+    std::chrono::milliseconds stationsTimeLimit = StationsTimeLimit;
 
-    bool asksSearchPage() const { return sources != Sources::OpenMeteo; }
-    bool asksOpenMeteo() const { return sources != Sources::SearchPage; }
+    bool asksSearchPage() const { return sources == Sources::Auto || sources == Sources::SearchPage; }
+    bool asksOpenMeteo() const { return sources == Sources::Auto || sources == Sources::OpenMeteo; }
+    bool asksStations() const { return sources == Sources::Auto || sources == Sources::Stations; }
+    bool asksSecondSource() const { return sources != Sources::SearchPage; }
 
     // The program's configured hosts and addresses.
     static LookupSettings defaults();
 
-    // The option's words: auto, search, open-meteo.
+    // The option's words: auto, search, open-meteo, stations.
     static std::optional<Sources> sourcesFrom(QStringView word);
     static QString wordFor(Sources sources);
 };

@@ -64,6 +64,7 @@ LookupResult OpenMeteoSource::resultOf(const OpenMeteoClient::Answer &answer)
         if (result.outcome == LookupResult::Outcome::Reading)
             result.outcome = LookupResult::Outcome::NoReading; // a reading without figures is none
         result.message = answer.message;
+        result.unread.append({result.source, result.message});
         return result;
     }
     const OpenMeteo::Sample &sample = answer.samples.constFirst();

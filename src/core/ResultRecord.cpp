@@ -20,11 +20,6 @@ QJsonValue orNull(bool present, const QJsonValue &value)
     return present ? value : QJsonValue(QJsonValue::Null);
 }
 
-QString sourceWord(LookupResult::Source source)
-{
-    return source == LookupResult::Source::OpenMeteo ? u"open-meteo"_s : u"search"_s;
-}
-
 } // namespace
 
 QString oneLine(const QString &line)
@@ -74,7 +69,7 @@ QJsonObject of(const LookupResult &result)
     record.insert(u"outcome"_s, LookupResult::outcomeWord(result.outcome));
     record.insert(u"message"_s, result.message);
     // Where the reading came from, on which scale, for which hour.
-    record.insert(u"source"_s, orNull(read, sourceWord(result.source)));
+    record.insert(u"source"_s, orNull(read, LookupResult::sourceWord(result.source)));
     record.insert(u"scale"_s, orNull(result.index.has_value(), LookupResult::Scale.toString()));
     record.insert(u"observed"_s, orNull(result.observed.isValid(), result.observed.toString(Qt::ISODate)));
     record.insert(
@@ -88,6 +83,17 @@ QJsonObject of(const LookupResult &result)
             LookupResult::outcomeWord(result.searchOutcome.value_or(LookupResult::Outcome::NoReading))));
     record.insert(
         u"second_source"_s, orNull(!result.secondSourceMessage.isEmpty(), result.secondSourceMessage));
+    record.insert(u"stations"_s, orNull(result.stations.has_value(), result.stations.value_or(0)));
+    record.insert(u"within_km"_s, orNull(result.withinKm.has_value(), result.withinKm.value_or(0)));
+    // Why each source asked gave no reading.
+    QJsonObject reasons;
+    if (result.searchOutcome)
+        reasons.insert(u"search"_s, result.searchMessage);
+    else if (!read && result.source == LookupResult::Source::SearchPage)
+        reasons.insert(u"search"_s, result.message);
+    for (const LookupResult::Unread &unread : result.unread)
+        reasons.insert(LookupResult::sourceWord(unread.source), unread.message);
+    record.insert(u"reasons"_s, orNull(!reasons.isEmpty(), reasons));
     return record;
 }
 

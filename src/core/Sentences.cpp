@@ -28,6 +28,21 @@ QString modelReading(
     return u"%1：%2，%3（%4）。%5。"_s.arg(city, QString::number(index), levelWords, source, advice);
 }
 
+QString stationsMean(int stations)
+{
+    return u"国控站点 %1 个均值"_s.arg(stations);
+}
+
+QString stationsMeanWithin(int stations, int km)
+{
+    return u"国控站点 %1 个，%2 km 内均值"_s.arg(QString::number(stations), QString::number(km));
+}
+
+QString stationsWithReason(QStringView reason)
+{
+    return u"国控站点；%1"_s.arg(reason);
+}
+
 QString engineMissing()
 {
     return u"无法加载浏览器引擎。"_s;

@@ -20,6 +20,11 @@ QString levelWords(int grade, QStringView name); // 2级 良
 // A model's reading: the index and its level, in brief where it came from (and why), the advice.
 QString modelReading(
     QStringView city, qint64 index, QStringView levelWords, QStringView source, QStringView advice);
+// Where a stations' reading came from, in brief: their number, and the distance they lie within
+// for a district that is no city of the feed; with a reason why the page gave none.
+QString stationsMean(int stations); // 国控站点 12 个均值
+QString stationsMeanWithin(int stations, int km);
+QString stationsWithReason(QStringView reason);
 QString engineMissing(); // 无法加载浏览器引擎。
 QString noSecondSource(); // 没有第二个数据来源。
 

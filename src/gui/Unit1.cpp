@@ -70,8 +70,8 @@ TForm1::TForm1(LookupParts parts, QWidget *parent)
     connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(Button3); });
     connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(Button4); });
     connect(Image2, &ImageBox::clicked, this, [this] { Image2Click(Image2); });
-    connect(
-        LabelOpenMeteo, &QLabel::linkActivated, this, [this](const QString &link) { openLink(QUrl(link)); });
+    for (QLabel *credit : {LabelOpenMeteo, LabelStations})
+        connect(credit, &QLabel::linkActivated, this, [this](const QString &link) { openLink(QUrl(link)); });
     LabelOpenMeteo->setText(OpenMeteoCredit::windowCredit());
     LabelOpenMeteo->setAccessibleName(OpenMeteoCredit::windowCreditName());
     connect(WebBrowser1, &WebBrowser::StatusTextChange, this, &TForm1::WebBrowser1StatusTextChange);

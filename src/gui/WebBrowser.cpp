@@ -9,7 +9,7 @@
 WebBrowser::WebBrowser(QWidget *parent)
     : QWidget(parent)
     , m_lookups([this](BrowserEngine::Events events) { return makeEngine(std::move(events)); },
-          [this](const LookupSettings &settings) { return parts().secondSources()(settings); },
+          [this](const LookupSettings &settings) { return parts().secondSource(settings, m_stationsFeed); },
           LookupSettings::defaults(), 1)
 {
     setFocusPolicy(Qt::NoFocus);

@@ -8,12 +8,14 @@
 #include "LookupResult.h"
 #include "LookupSettings.h"
 #include "NavigationEnd.h"
+#include "StationsClient.h"
 
 #include <QString>
 #include <QUrl>
 #include <QWidget>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 class BrowserEngine;
@@ -101,6 +103,8 @@ private:
     void complete();
 
     PluginSource m_plugins = PluginLoader::program;
+    // The stations' feed, kept for its hour and shared by the lookups (made before them, gone after).
+    std::shared_ptr<StationsClient> m_stationsFeed;
     CityLookups m_lookups;
     Activity m_activity = Activity::Idle;
     bool m_silent = false;

@@ -66,11 +66,29 @@ NetworkTransport::~NetworkTransport()
 void NetworkTransport::get(const QUrl &address, const QByteArray &userAgent, qint64 maxBytes, Done done)
 {
     abort();
-    m_done = std::move(done);
     QNetworkRequest request(address);
     request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
     request.setRawHeader("Accept", "application/json");
-    m_reply = m_manager->get(request);
+    send(m_manager->get(request), maxBytes, std::move(done));
+}
+
+void NetworkTransport::post(const QUrl &address, const QByteArray &userAgent,
+    const QList<QPair<QByteArray, QByteArray>> &headers, qint64 maxBytes, Done done)
+{
+    abort();
+    QNetworkRequest request(address);
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
+    request.setHeader(
+        QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    send(m_manager->post(request, QByteArray()), maxBytes, std::move(done));
+}
+
+void NetworkTransport::send(QNetworkReply *sent, qint64 maxBytes, Done done)
+{
+    m_done = std::move(done);
+    m_reply = sent;
     QNetworkReply *reply = m_reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
     connect(reply, &QNetworkReply::downloadProgress, this, [this, reply, maxBytes](qint64 received, qint64) {

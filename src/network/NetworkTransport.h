@@ -23,9 +23,12 @@ public:
     ~NetworkTransport() override;
 
     void get(const QUrl &address, const QByteArray &userAgent, qint64 maxBytes, Done done) override;
+    void post(const QUrl &address, const QByteArray &userAgent,
+        const QList<QPair<QByteArray, QByteArray>> &headers, qint64 maxBytes, Done done) override;
     void abort() override;
 
 private:
+    void send(QNetworkReply *reply, qint64 maxBytes, Done done);
     void onFinished(QNetworkReply *reply);
     // Ends the request with `answer`, from the event loop.
     void finish(Answer answer);

@@ -17,6 +17,16 @@ set_tests_properties(tst_cli PROPERTIES
 lumora_core_test(tst_command_line)
 target_link_libraries(tst_command_line PRIVATE lumora_cli)
 
+# The same with the national stations: a stand-in of the platform over HTTPS beside the search server.
+qt_add_executable(tst_stations_cli ${CMAKE_CURRENT_LIST_DIR}/tst_stations_cli.cpp)
+target_link_libraries(tst_stations_cli PRIVATE lumora_test_support Qt6::Test)
+lumora_test_build(tst_stations_cli widgets)
+target_compile_definitions(tst_stations_cli PRIVATE LUMORA_EXECUTABLE="$<TARGET_FILE:lumora>")
+add_dependencies(tst_stations_cli lumora)
+add_test(NAME tst_stations_cli COMMAND tst_stations_cli)
+set_tests_properties(tst_stations_cli PROPERTIES
+    ENVIRONMENT "QTWEBENGINE_CHROMIUM_FLAGS=${lumora_test_engine_flags}" TIMEOUT 300 LABELS engine COST 4)
+
 # The watch: the real executable's rounds against a search server of the test's own, its
 # notifications read back from the notification service on a private bus.
 qt_add_executable(tst_watch ${CMAKE_CURRENT_LIST_DIR}/tst_watch.cpp)

@@ -69,6 +69,10 @@ QString exact(const QString &text)
     return QRegularExpression::escape(text);
 }
 
+const QString ClosedStationsFeed = u"https://127.0.0.1:9/HourChangesPublish/GetAllAQIPublishLive"_s;
+// What the stations say, asked beside Open-Meteo, before its own reason (a pattern).
+const QString StationsRefused = u"无法连接国控站点平台（服务器 127\\.0\\.0\\.1:9 拒绝了连接）。 "_s;
+
 struct Run
 {
     int exitCode = -1;
@@ -182,7 +186,10 @@ Run TestCli::run(const QStringList &arguments, const QString &program)
     lumora.setProcessEnvironment(environment());
     // The search page alone, unless a test names the sources: a lookup never reaches the internet.
     const bool namesSources = !arguments.filter(QRegularExpression(u"^--source\\b"_s)).isEmpty();
-    lumora.start(program, namesSources ? arguments : QStringList{u"--source=search"_s} + arguments);
+    // The national stations, where a run asks them, at a closed port of this machine.
+    const QStringList stations{u"--stations-feed"_s, ClosedStationsFeed};
+    lumora.start(
+        program, stations + (namesSources ? arguments : QStringList{u"--source=search"_s} + arguments));
     Run result;
     if (!lumora.waitForStarted())
         return result;
@@ -454,7 +461,9 @@ void TestCli::secondSource()
     const QString second = stringOrNull(u"second_source"_s);
     QVERIFY2(secondSource.isEmpty()
             ? second.isEmpty()
-            : QRegularExpression(u"\\A(?:"_s + secondSource + u")\\z"_s).match(second).hasMatch(),
+            : QRegularExpression(u"\\A"_s + StationsRefused + u"(?:"_s + secondSource + u")\\z"_s)
+                  .match(second)
+                  .hasMatch(),
         qPrintable(second));
     if (outcome != u"reading"_s && answer == MeteoServer::Answer::NoSuchPlace) {
         // Said in one line on stderr: the search page's sentence, then the second source's.
@@ -463,7 +472,8 @@ void TestCli::secondSource()
                 meteo.geocoding(), u"--open-meteo-air-quality"_s, meteo.airQuality(), city});
         QCOMPARE(plain.exitCode, 1);
         QCOMPARE(plain.out, QString());
-        QVERIFY2(QRegularExpression(u"\\Alumora: %1: %2%3\\n\\z"_s.arg(city, exact(message), secondSource))
+        QVERIFY2(QRegularExpression(u"\\Alumora: %1: %2%3%4\\n\\z"_s.arg(
+                                        city, exact(message), StationsRefused, secondSource))
                      .match(plain.err)
                      .hasMatch(),
             qPrintable(plain.err));

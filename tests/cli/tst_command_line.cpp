@@ -60,7 +60,8 @@ void TestCommandLine::usageErrors_data()
         << exact(
                u"--search-host 不能用端口 6000：它留给其他协议，浏览器引擎为安全起见拒绝访问，请换一个端口"_s);
     QTest::newRow("unknown source") << QStringList{u"--source=web"_s, u"北京"_s}
-                                    << exact(u"--source 的值“web”不是 auto、search 或 open-meteo"_s);
+                                    << exact(
+                                           u"--source 的值“web”不是 auto、search、open-meteo 或 stations"_s);
     QTest::newRow("geocoding not http")
         << QStringList{u"--open-meteo-geocoding"_s, u"ftp://127.0.0.1/"_s, u"北京"_s}
         << exact(u"--open-meteo-geocoding 的值“ftp://127.0.0.1/”不是 http 或 https 地址"_s);

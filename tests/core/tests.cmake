@@ -14,6 +14,7 @@ lumora_core_test(tst_address_policy)
 lumora_core_test(tst_lookups)
 lumora_core_test(tst_china_aqi)
 lumora_core_test(tst_trend)
+lumora_core_test(tst_station_feed)
 lumora_core_test(tst_watch_schedule)
 lumora_core_test(tst_navigation_machine)
 lumora_core_test(tst_robot_check)
@@ -25,3 +26,11 @@ target_link_libraries(tst_open_meteo PRIVATE lumora_network_transport lumora_tes
 lumora_test_build(tst_open_meteo none) # Qt Network's flags: the core tests' header does not fit
 add_test(NAME tst_open_meteo COMMAND tst_open_meteo)
 set_tests_properties(tst_open_meteo PROPERTIES LABELS unit COST 5)
+
+# The stations' client and sources against a stand-in of the platform over HTTPS with the tests'
+# own certificate: Qt Network, no engine, no window.
+qt_add_executable(tst_stations ${CMAKE_CURRENT_LIST_DIR}/tst_stations.cpp)
+target_link_libraries(tst_stations PRIVATE lumora_network_transport lumora_test_servers Qt6::Test)
+lumora_test_build(tst_stations none)
+add_test(NAME tst_stations COMMAND tst_stations)
+set_tests_properties(tst_stations PROPERTIES LABELS unit COST 7)

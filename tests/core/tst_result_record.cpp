@@ -43,10 +43,10 @@ void TestResultRecord::record_data()
                R"(","aqi":80,"city":"成都","level":2,"level_name":"良","line":"成都空气质量指数： 80 良",)"
                R"("message":")" +
                page.message.toUtf8() +
-               R"(","observed":null,"outcome":"reading","pollutants":null,"primary_pollutant":null,)"
+               R"(","observed":null,"outcome":"reading","pollutants":null,"primary_pollutant":null,"reasons":null,)"
                R"("scale":")" +
                LookupResult::Scale.toString().toUtf8() +
-               R"(","search_outcome":null,"second_source":null,"source":"search"})");
+               R"(","search_outcome":null,"second_source":null,"source":"search","stations":null,"within_km":null})");
 
     LookupResult model = page;
     model.source = LookupResult::Source::OpenMeteo;
@@ -54,6 +54,7 @@ void TestResultRecord::record_data()
     model.primaryPollutant = u"PM2.5"_s;
     model.concentrations = {{u"PM2.5"_s, 50}, {u"CO"_s, 0.5}};
     model.searchOutcome = LookupResult::Outcome::Blocked;
+    model.searchMessage = u"搜索网站要求人机验证，没有给出成都的结果。"_s;
     QTest::newRow("a model's reading after a robot check")
         << model
         << QByteArray(R"({"advice":")" + page.level->advice.toString().toUtf8() +
@@ -61,9 +62,11 @@ void TestResultRecord::record_data()
                R"("message":")" +
                page.message.toUtf8() +
                R"(","observed":"2026-12-16T12:00:00+08:00","outcome":"reading","pollutants":{"CO":0.5,"PM2.5":50},)"
-               R"("primary_pollutant":"PM2.5","scale":")" +
+               R"("primary_pollutant":"PM2.5","reasons":{"search":"搜索网站要求人机验证，没有给出成都的结果。"},)"
+               R"("scale":")" +
                LookupResult::Scale.toString().toUtf8() +
-               R"(","search_outcome":"blocked","second_source":null,"source":"open-meteo"})");
+               R"(","search_outcome":"blocked","second_source":null,"source":"open-meteo",)"
+               R"("stations":null,"within_km":null})");
 
     LookupResult none;
     none.city = u"无城"_s;
@@ -74,8 +77,9 @@ void TestResultRecord::record_data()
         << none
         << QByteArray(R"({"advice":null,"aqi":null,"city":"无城","level":null,"level_name":null,"line":null,)"
                       R"("message":"没有读数。","observed":null,"outcome":"no-reading","pollutants":null,)"
-                      R"("primary_pollutant":null,"scale":null,"search_outcome":null,)"
-                      R"("second_source":"Open-Meteo 没有找到“无城”。","source":null})");
+                      R"("primary_pollutant":null,"reasons":{"search":"没有读数。"},"scale":null,)"
+                      R"("search_outcome":null,"second_source":"Open-Meteo 没有找到“无城”。","source":null,)"
+                      R"("stations":null,"within_km":null})");
 }
 
 void TestResultRecord::record()

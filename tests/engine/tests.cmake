@@ -5,6 +5,8 @@
 # ends, pages that move, hang or lose their renderer.
 lumora_gui_test(tst_capture engine)
 lumora_gui_test(tst_outcomes engine)
+# A robot check, then the national stations' reading.
+lumora_gui_test(tst_stations_window engine)
 # The search host is asked in Chinese whatever the machine's language: checked with none set.
 set_tests_properties(tst_outcomes PROPERTIES ENVIRONMENT_MODIFICATION "LANG=set:C;LC_ALL=set:C;LANGUAGE=unset:")
 lumora_gui_test(tst_hostile engine)

@@ -601,7 +601,8 @@ void TestOutcomes::secondSourceAndTheWayOn()
     if (detail.isEmpty())
         QVERIFY2(tip.isEmpty() || tip == status, qPrintable(tip));
     else
-        QCOMPARE(tip, status + u'\n' + detail);
+        // Both sources asked after the page say why: the stations (here at a closed port) first.
+        QCOMPARE(tip, status + u"\n无法连接国控站点平台（服务器 127.0.0.1:9 拒绝了连接）。 "_s + detail);
 
     // The way on opens the lookup's own search address in the user's browser, by keyboard too.
     // A reading, from either source, also offers its trend.

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void pictures_data();
     void pictures();
     void aboutShowsSiteHost();
+    void aboutCreditsTheSecondSource_data();
     void aboutCreditsTheSecondSource();
     void desktopOpener_data();
     void desktopOpener();
@@ -106,20 +107,38 @@ void TestLinks::aboutShowsSiteHost()
     QTRY_COMPARE(form->windowIcon().availableSizes().size(), 8);
 }
 
+void TestLinks::aboutCreditsTheSecondSource_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("before"); // the text before the link on the first line
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QUrl>("address");
+
+    QTest::newRow("Open-Meteo") << u"LabelOpenMeteo"_s << u"第二数据来源："_s << u"Open-Meteo.com"_s
+                                << QUrl(u"https://open-meteo.com/"_s);
+    QTest::newRow("the national stations")
+        << u"LabelStations"_s << u"实时数据："_s << u"中国环境监测总站 全国城市空气质量实时发布平台"_s
+        << QUrl(u"https://air.cnemc.cn:18007/"_s);
+}
+
 void TestLinks::aboutCreditsTheSecondSource()
 {
+    QFETCH(QString, label);
+    QFETCH(QString, before);
+    QFETCH(QString, link);
+    QFETCH(QUrl, address);
     // Opened in the user's own browser.
     form->PageControl1->setCurrentWidget(form->TabSheet2);
-    QVERIFY(form->LabelOpenMeteo->text().contains(u"Open-Meteo.com"_s));
+    auto *credit = form->findChild<QLabel *>(label);
+    QVERIFY(credit);
+    QVERIFY(credit->text().contains(link));
     // The link's middle, on the first of the two centred lines.
-    QLabel *label = form->LabelOpenMeteo;
-    const QFontMetrics metrics = label->fontMetrics();
-    const QString before = u"第二数据来源："_s, link = u"Open-Meteo.com"_s;
-    const int left = (label->contentsRect().width() - metrics.horizontalAdvance(before + link)) / 2;
+    const QFontMetrics metrics = credit->fontMetrics();
+    const int left = (credit->contentsRect().width() - metrics.horizontalAdvance(before + link)) / 2;
     const QPoint middle(left + metrics.horizontalAdvance(before) + metrics.horizontalAdvance(link) / 2,
-        label->contentsRect().top() + metrics.height() / 2);
-    QTest::mouseClick(label, Qt::LeftButton, {}, middle);
-    QCOMPARE(opened, QList<QUrl>{QUrl(u"https://open-meteo.com/"_s)});
+        credit->contentsRect().top() + metrics.height() / 2);
+    QTest::mouseClick(credit, Qt::LeftButton, {}, middle);
+    QCOMPARE(opened, QList<QUrl>{address});
 }
 
 void TestLinks::desktopOpener_data()

@@ -107,7 +107,7 @@ void TestWindow::everythingShownWhole_data()
                                          u"Memo1"_s};
     QTest::newRow("空气质量标准") << 1 << QStringList{u"Image1"_s};
     QTest::newRow("空气净化器") << 2 << QStringList{u"Image2"_s};
-    QTest::newRow("关于") << 3 << QStringList{u"Label1"_s, u"LabelOpenMeteo"_s};
+    QTest::newRow("关于") << 3 << QStringList{u"Label1"_s, u"LabelOpenMeteo"_s, u"LabelStations"_s};
 }
 
 void TestWindow::everythingShownWhole()

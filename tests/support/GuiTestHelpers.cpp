@@ -37,6 +37,8 @@ LookupSettings testLookupSettings()
     settings.sources = LookupSettings::Sources::SearchPage;
     settings.geocoding = QUrl(QStringLiteral("http://127.0.0.1:9/v1/search"));
     settings.airQuality = QUrl(QStringLiteral("http://127.0.0.1:9/v1/air-quality"));
+    settings.stationsFeed =
+        QUrl(QStringLiteral("https://127.0.0.1:9/HourChangesPublish/GetAllAQIPublishLive"));
     return settings;
 }
 

@@ -13,6 +13,16 @@ MeteoServer::MeteoServer()
 {
     handle(u"/v1/search"_s, [this](const Request &request, QTcpSocket *socket) {
         const QString name = request.value(u"name"_s);
+        if (m_places.contains(name)) {
+            const auto [latitude, longitude] = m_places.value(name);
+            reply(socket, 200, "application/json",
+                uR"({"results":[{"id":2,"name":"%1","latitude":%2,"longitude":%3,"feature_code":"PPLA3",
+                    "country_code":"CN","admin1":"某省","population":300000}]})"_s.arg(name)
+                    .arg(latitude)
+                    .arg(longitude)
+                    .toUtf8());
+            return;
+        }
         const City city = m_cities.value(name);
         if (!m_cities.contains(name) || city.answer == Answer::NoSuchPlace) {
             reply(socket, 200, "application/json", R"({"generationtime_ms":0.5})");
@@ -76,6 +86,11 @@ void MeteoServer::set(const QString &city, Answer answer, double pm25)
     if (!m_cities.contains(city))
         m_names.append(city);
     m_cities.insert(city, {answer, pm25, std::nullopt});
+}
+
+void MeteoServer::setPlace(const QString &city, double latitude, double longitude)
+{
+    m_places.insert(city, {latitude, longitude});
 }
 
 void MeteoServer::setTrend(const QString &city, const QList<std::optional<double>> &pm25)

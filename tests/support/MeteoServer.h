@@ -31,6 +31,8 @@ public:
     ~MeteoServer() override;
 
     void set(const QString &city, Answer answer, double pm25 = 50);
+    // Geocoding puts the city here (a district, a county): its air quality is then no reading.
+    void setPlace(const QString &city, double latitude, double longitude);
     // The hourly series a Reading city's trend gives: PM2.5 for the 48 hours around the hour now
     // in Beijing (the first is 23 hours before it; none is null), within a series from the start
     // of yesterday to the end of tomorrow whose other hours are null. Without it, every hour
@@ -50,5 +52,6 @@ private:
     QByteArray hourlyAnswer(const City &city, double latitude) const;
     QHash<QString, City> m_cities;
     QStringList m_names; // a city's place has its index here for its latitude
+    QHash<QString, QPair<double, double>> m_places;
     QList<QPointer<QTcpSocket>> m_held;
 };

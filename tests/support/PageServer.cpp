@@ -4,12 +4,20 @@
 #include "PageServer.h"
 
 #include <QHttpServerRequest>
+#include <QSslConfiguration>
 #include <QTcpSocket>
 
 using namespace Qt::StringLiterals;
 
 PageServer::PageServer()
 {
+    m_port = listen(QHostAddress::LocalHost, 0);
+    Q_ASSERT(m_port != 0);
+}
+
+PageServer::PageServer(const QSslConfiguration &tls)
+{
+    sslSetup(tls);
     m_port = listen(QHostAddress::LocalHost, 0);
     Q_ASSERT(m_port != 0);
 }
@@ -65,7 +73,8 @@ QByteArray PageServer::html(const QString &body)
 
 bool PageServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
-    const Request r{request.url().path(), QUrlQuery(request.url()), request.headers()};
+    const Request r{request.url().path(), QUrlQuery(request.url()), request.headers(),
+        request.method() == QHttpServerRequest::Method::Post};
     m_requests.append(r);
     const auto it = m_handlers.constFind(r.path);
     if (it == m_handlers.constEnd())

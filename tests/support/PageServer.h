@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class QSslConfiguration;
 class QTcpSocket;
 
 // An HTTP server on 127.0.0.1 for tests: Qt's HTTP server parses the requests, handlers decide
@@ -26,6 +27,7 @@ public:
         QString path;
         QUrlQuery query;
         QList<QPair<QByteArray, QByteArray>> headers;
+        bool post = false; // a POST, else a GET
         // The value of a request header (names compared without regard to case).
         QByteArray header(QByteArrayView name) const
         {
@@ -40,6 +42,8 @@ public:
     using Handler = std::function<void(const Request &, QTcpSocket *)>;
 
     PageServer();
+    // The same over HTTPS with the configuration's certificate and key.
+    explicit PageServer(const QSslConfiguration &tls);
 
     // host:port, as the window takes its search host.
     QString host() const;
