@@ -3,6 +3,7 @@
 
 #include "NetworkTransport.h"
 
+#include "CertificateFile.h"
 #include "HostText.h"
 #include "SystemProxy.h"
 
@@ -66,8 +67,7 @@ NetworkTransport::~NetworkTransport()
 void NetworkTransport::get(const QUrl &address, const QByteArray &userAgent, qint64 maxBytes, Done done)
 {
     abort();
-    QNetworkRequest request(address);
-    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
+    QNetworkRequest request = requestFor(address, userAgent);
     request.setRawHeader("Accept", "application/json");
     send(m_manager->get(request), maxBytes, std::move(done));
 }
@@ -76,13 +76,22 @@ void NetworkTransport::post(const QUrl &address, const QByteArray &userAgent,
     const QList<QPair<QByteArray, QByteArray>> &headers, qint64 maxBytes, Done done)
 {
     abort();
-    QNetworkRequest request(address);
-    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
+    QNetworkRequest request = requestFor(address, userAgent);
     request.setHeader(
         QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
     send(m_manager->post(request, QByteArray()), maxBytes, std::move(done));
+}
+
+QNetworkRequest NetworkTransport::requestFor(const QUrl &address, const QByteArray &userAgent)
+{
+    // Before the request takes the default TLS configuration.
+    if (address.scheme() == "https"_L1)
+        CertificateFile::trustOnce();
+    QNetworkRequest request(address);
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
+    return request;
 }
 
 void NetworkTransport::send(QNetworkReply *sent, qint64 maxBytes, Done done)

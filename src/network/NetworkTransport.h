@@ -5,6 +5,7 @@
 
 #include "HttpTransport.h"
 
+#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
 
@@ -28,6 +29,8 @@ public:
     void abort() override;
 
 private:
+    // A request for `address`, sent as Lumora.
+    static QNetworkRequest requestFor(const QUrl &address, const QByteArray &userAgent);
     void send(QNetworkReply *reply, qint64 maxBytes, Done done);
     void onFinished(QNetworkReply *reply);
     // Ends the request with `answer`, from the event loop.
