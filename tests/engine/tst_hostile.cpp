@@ -426,10 +426,22 @@ void TestHostile::mainFrameStaysOnSearchHost_data()
 void TestHostile::anotherHostGoesThroughProxy()
 {
     // The rows below count on it: a request to another host reaches the proxy, rather than
-    // being lost for want of a network.
-    const QString line = lookup(PageServer::html(u"<p>空气质量指数： 55 良 数据来源：站</p><script>"
+    // being lost for want of a network. The page goes on loading (a picture the search host holds)
+    // until the proxy has it, so that a busy machine cannot end the lookup before it is sent.
+    search->handle(u"/held-picture"_s, [this](const PageServer::Request &, QTcpSocket *socket) {
+        auto *poll = new QTimer(socket);
+        QObject::connect(poll, &QTimer::timeout, socket, [this, socket, poll] {
+            if (!elsewhere->received(u"/control"_s))
+                return;
+            poll->stop();
+            PageServer::reply(socket, 404, "text/plain", {});
+        });
+        poll->start(20);
+    });
+    const QString line = lookup(PageServer::html(u"<script>"
                                                  u"fetch('http://elsewhere.test/control', {mode: 'no-cors'});"
-                                                 u"</script>"_s));
+                                                 u"</script><p>空气质量指数： 55 良 数据来源：站</p>"
+                                                 u"<img src=\"/held-picture\">"_s));
     QCOMPARE(line, u"杭州空气质量指数： 55 良"_s);
     LUMORA_TRY_VERIFY(elsewhere->received(u"/control"_s), 20000);
 }
