@@ -203,4 +203,49 @@ QString openMeteoTimedOut(qint64 seconds)
     return u"Open-Meteo 没有在 %1 秒内回答。"_s.arg(seconds);
 }
 
+QString networkHostNotFound(QStringView host)
+{
+    return u"找不到服务器 %1"_s.arg(host);
+}
+
+QString networkRefused(QStringView host)
+{
+    return u"服务器 %1 拒绝了连接"_s.arg(host);
+}
+
+QString networkConnectionClosed(QStringView host)
+{
+    return u"与服务器 %1 的连接中断了"_s.arg(host);
+}
+
+QString networkTimedOut(QStringView host)
+{
+    return u"连接服务器 %1 超时"_s.arg(host);
+}
+
+QString networkCertificate(QStringView host)
+{
+    return u"服务器 %1 的证书有问题"_s.arg(host);
+}
+
+QString networkProxyUnreachable()
+{
+    return u"代理服务器无法连接"_s;
+}
+
+QString networkProxyLogin()
+{
+    return u"代理服务器要求登录"_s;
+}
+
+QString networkDown()
+{
+    return u"网络不通"_s;
+}
+
+QString networkOtherError(int code)
+{
+    return u"网络错误 %1"_s.arg(code);
+}
+
 } // namespace Sentences

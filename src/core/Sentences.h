@@ -7,10 +7,11 @@
 #include <QStringView>
 
 // Every sentence a lookup's outcome can show the user, in the status bar, on stderr and in the
-// JSON record: what the search page gave, what Open-Meteo answered, and the short reasons a model
-// reading gives for itself. Each is made from named values in one arg() call, so that a city typed
-// with "%1" in it stays as typed. Which sentence an outcome gets is decided beside the outcome
-// (LookupResult, OpenMeteoClient); the words are here.
+// JSON record: what the search page gave, what Open-Meteo answered, why the network gave it no
+// answer, and the short reasons a model reading gives for itself. Each is made from named values
+// in one arg() call, so that a city typed with "%1" in it stays as typed. Which sentence an
+// outcome gets is decided beside the outcome (LookupResult, OpenMeteoClient, the HTTP plugin);
+// the words are here.
 namespace Sentences {
 
 // A lookup.
@@ -62,5 +63,16 @@ QString openMeteoNoSuchPlace(QStringView city);
 QString openMeteoPlaceUnreadable(QStringView reason);
 QString openMeteoAirUnreadable(QStringView reason);
 QString openMeteoTimedOut(qint64 seconds);
+
+// Why an HTTP request got no answer, in a few words, inside a service's "无法连接…（%1）。".
+QString networkHostNotFound(QStringView host); // 找不到服务器 example.com
+QString networkRefused(QStringView host);
+QString networkConnectionClosed(QStringView host);
+QString networkTimedOut(QStringView host);
+QString networkCertificate(QStringView host);
+QString networkProxyUnreachable();
+QString networkProxyLogin();
+QString networkDown();
+QString networkOtherError(int code);
 
 } // namespace Sentences
