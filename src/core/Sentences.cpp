@@ -274,6 +274,31 @@ QString stationsNoValuesNearby(QStringView city)
     return u"%1附近的国控站点这一小时没有读数。"_s.arg(city);
 }
 
+QString engineModule()
+{
+    return u"浏览器引擎"_s;
+}
+
+QString networkModule()
+{
+    return u"网络模块"_s;
+}
+
+QString pluginNotFound(QStringView kind, QStringView fileName, const QStringList &lookedIn)
+{
+    return u"找不到%1文件 %2（查找位置：%3）。"_s.arg(kind, fileName, lookedIn.join(u"；"_s));
+}
+
+QString pluginUnloadable(QStringView kind, QStringView path, QStringView why)
+{
+    return u"无法加载%1 %2：%3"_s.arg(kind, path, why);
+}
+
+QString pluginNotOurs(QStringView fileName, QStringView kind)
+{
+    return u"%1 不是本程序的%2。"_s.arg(fileName, kind);
+}
+
 QString networkHostNotFound(QStringView host)
 {
     return u"找不到服务器 %1"_s.arg(host);

@@ -5,14 +5,15 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // Every sentence a lookup's outcome can show the user, in the status bar, on stderr and in the
 // JSON record: what the search page gave, what Open-Meteo and the national stations' platform
-// answered, why the network gave them no answer, and the short reasons a model reading gives for
+// answered, why the network or a plugin gave them no answer, and the short reasons a model reading gives for
 // itself. Each is made from named values in one arg() call, so that a city typed with "%1" in it
 // stays as typed. Which sentence an outcome gets is decided beside the outcome (LookupResult,
-// OpenMeteoClient, StationsClient, StationsSource, the HTTP plugin); the words are here.
+// OpenMeteoClient, StationsClient, StationsSource, the HTTP plugin, the plugin loader); the words are here.
 namespace Sentences {
 
 // A lookup.
@@ -81,6 +82,14 @@ QString stationsPlaceNotFound(QStringView city);
 QString stationsNotListed(QStringView city);
 QString stationsNoneNearby(QStringView city, double km);
 QString stationsNoValuesNearby(QStringView city);
+
+// Why a plugin the lookup needs could not be loaded, inside "无法使用 Open-Meteo：%1" and the like:
+// which one (the engine or the network module), where it was looked for, what the loader said.
+QString engineModule(); // 浏览器引擎
+QString networkModule(); // 网络模块
+QString pluginNotFound(QStringView kind, QStringView fileName, const QStringList &lookedIn);
+QString pluginUnloadable(QStringView kind, QStringView path, QStringView why);
+QString pluginNotOurs(QStringView fileName, QStringView kind);
 
 // Why an HTTP request got no answer, in a few words, inside a service's "无法连接…（%1）。".
 QString networkHostNotFound(QStringView host); // 找不到服务器 example.com
