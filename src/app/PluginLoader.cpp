@@ -5,6 +5,7 @@
 
 #include "BrowserEngine.h"
 #include "EngineStartup.h"
+#include "Sentences.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,7 +38,8 @@ QString find(const QString &fileName, const QStringList &directories)
 // What the plugin is, in the user's words.
 QString kindOf(const QString &fileName)
 {
-    return fileName == QStringLiteral(LUMORA_ENGINE_FILE) ? u"浏览器引擎"_s : u"网络模块"_s;
+    return fileName == QStringLiteral(LUMORA_ENGINE_FILE) ? Sentences::engineModule()
+                                                          : Sentences::networkModule();
 }
 
 QObject *loadFrom(const QString &fileName, const QStringList &directories, QString *error)
@@ -46,14 +48,16 @@ QObject *loadFrom(const QString &fileName, const QStringList &directories, QStri
     QString failure;
     QObject *loaded = nullptr;
     if (path.isEmpty()) {
-        failure = u"找不到%1文件 %2（查找位置：%3）。"_s.arg(
-            kindOf(fileName), fileName, QDir::toNativeSeparators(directories.join(u"；"_s)));
+        QStringList lookedIn;
+        for (const QString &directory : directories)
+            lookedIn.append(QDir::toNativeSeparators(directory));
+        failure = Sentences::pluginNotFound(kindOf(fileName), fileName, lookedIn);
     } else {
         // A plugin already loaded is not loaded again: its one instance is handed out.
         QPluginLoader loader(path);
         loaded = loader.instance();
         if (!loaded)
-            failure = u"无法加载%1 %2：%3"_s.arg(
+            failure = Sentences::pluginUnloadable(
                 kindOf(fileName), QDir::toNativeSeparators(path), loader.errorString());
     }
     if (error)
@@ -83,7 +87,7 @@ BrowserEngineFactory *engine(const PluginSource &source, QString *error)
     QString failure;
     auto *factory = qobject_cast<BrowserEngineFactory *>(source(fileName, &failure));
     if (!factory && failure.isEmpty())
-        failure = u"%1 不是本程序的%2。"_s.arg(fileName, kindOf(fileName));
+        failure = Sentences::pluginNotOurs(fileName, kindOf(fileName));
     if (error)
         *error = failure;
     return factory;
@@ -96,7 +100,7 @@ TransportSource network(PluginSource source)
         QString failure;
         auto *factory = qobject_cast<HttpTransportFactory *>(source(fileName, &failure));
         if (!factory && failure.isEmpty())
-            failure = u"%1 不是本程序的%2。"_s.arg(fileName, kindOf(fileName));
+            failure = Sentences::pluginNotOurs(fileName, kindOf(fileName));
         if (error)
             *error = failure;
         return factory ? factory->create() : nullptr;

@@ -8,6 +8,7 @@
 #include "BrowserEngine.h"
 #include "CityLookups.h"
 #include "CityName.h"
+#include "CommandLineSentences.h"
 #include "EngineStartup.h"
 #include "LookupParts.h"
 #include "LumoraConfig.h"
@@ -135,13 +136,14 @@ int lookUp(const Request &request, int &argc, char **argv)
         // was asked, as the status bar's tooltip has it.
         if (result.outcome != LookupResult::Outcome::Reading)
             printError(PrintableText::forTerminal(
-                u"%1: %2%3"_s.arg(result.city, result.message, result.secondSourceMessage)));
+                CommandLineSentences::cityOutcome(result.city, result.message, result.secondSourceMessage)));
         else
             print(stdout, PrintableText::forTerminal(ResultRecord::oneLine(result.line)));
         if (!request.trend)
             return;
         if (!trendRead) {
-            printError(PrintableText::forTerminal(u"%1: 空气趋势：%2"_s.arg(result.city, trend->message)));
+            printError(
+                PrintableText::forTerminal(CommandLineSentences::trendFailed(result.city, trend->message)));
             return;
         }
         const QList<AirTrend::Bar> bars = AirTrend::bars(trend->samples, now);
@@ -227,28 +229,26 @@ std::optional<QString> readWatchOptions(const QCommandLineParser &parser, const 
 {
     for (const QCommandLineOption *option : {&every, &notify})
         if (parser.isSet(*option) && !parser.isSet(watch) && !parser.isSet(tray))
-            return u"--%1 要与 --watch 或 --tray 一起用"_s.arg(option->names().constFirst());
+            return CommandLineSentences::needsWatchOrTray(option->names().constFirst());
     if (parser.isSet(watch) && parser.isSet(tray))
-        return u"--watch 和 --tray 只能选一个"_s;
+        return CommandLineSentences::watchOrTray();
     if ((parser.isSet(watch) || parser.isSet(tray)) && request.trend)
-        return u"--trend 不能与 --%1 一起用"_s.arg(parser.isSet(watch) ? u"watch"_s : u"tray"_s);
+        return CommandLineSentences::trendWith(parser.isSet(watch) ? u"watch"_s : u"tray"_s);
     if (parser.isSet(tray) && request.json)
-        return u"--json 不能与 --tray 一起用；面板模块请用 lumora --watch --json"_s;
+        return CommandLineSentences::jsonWithTray();
     bool ok = false;
     if (parser.isSet(every)) {
         const int minutes = parser.value(every).toInt(&ok);
         if (!ok || minutes < WatchSchedule::MinMinutes || minutes > WatchSchedule::MaxMinutes)
-            return u"--every 的值“%1”不是 %2 到 %3 之间的分钟数"_s.arg(parser.value(every))
-                .arg(WatchSchedule::MinMinutes)
-                .arg(WatchSchedule::MaxMinutes);
+            return CommandLineSentences::everyOutOfRange(
+                parser.value(every), WatchSchedule::MinMinutes, WatchSchedule::MaxMinutes);
         request.everyMinutes = minutes;
     }
     if (parser.isSet(notify)) {
         const int level = parser.value(notify).toInt(&ok);
         if (!ok || level < NotifyPolicy::MinLevel || level > NotifyPolicy::MaxLevel)
-            return u"--notify 的值“%1”不是 %2 到 %3 之间的级别"_s.arg(parser.value(notify))
-                .arg(NotifyPolicy::MinLevel)
-                .arg(NotifyPolicy::MaxLevel);
+            return CommandLineSentences::notifyOutOfRange(
+                parser.value(notify), NotifyPolicy::MinLevel, NotifyPolicy::MaxLevel);
         request.notifyLevel = level;
     }
     return std::nullopt;
@@ -322,16 +322,15 @@ Request parse(const QStringList &arguments)
                 argumentWith(parser.unknownOptionNames().constFirst(), arguments, valueOptions);
             // A name in Chinese (or another script) is no option: a city that begins with "-".
             if (hasNonAsciiLetter(argument))
-                return usageError(
-                    u"未知选项 %1；以“-”开头的城市名称请写在 -- 之后：lumora -- %1"_s.arg(argument));
-            return usageError(u"未知选项 %1"_s.arg(argument));
+                return usageError(CommandLineSentences::unknownOptionLikeCity(argument));
+            return usageError(CommandLineSentences::unknownOption(argument));
         }
         // The other errors name the option in quotes: a value missing, or one it does not take.
         static const QRegularExpression quoted(u"'([^']*)'"_s);
         const QString option = quoted.match(parser.errorText()).captured(1);
         if (parser.errorText().startsWith(u"Missing value"_s))
-            return usageError(u"选项 %1 缺少值"_s.arg(option));
-        return usageError(u"选项 %1 不带值"_s.arg(option));
+            return usageError(CommandLineSentences::missingValue(option));
+        return usageError(CommandLineSentences::unwantedValue(option));
     }
     if (parser.isSet(help)) {
         request.action = Request::Action::Help;
@@ -349,18 +348,16 @@ Request parse(const QStringList &arguments)
         const QString portNumber = portAtEnd.match(value).captured(1);
         if (!request.searchHost && !portNumber.isEmpty() &&
             (portNumber.size() > 5 || portNumber.toInt() < 1 || portNumber.toInt() > 65535))
-            return usageError(u"--search-host 的端口“%1”不对：端口必须在 1–65535 之间"_s.arg(portNumber));
+            return usageError(CommandLineSentences::searchHostPortOutOfRange(portNumber));
         if (!request.searchHost)
-            return usageError(u"--search-host 的值“%1”不是主机名或“主机名:端口”"_s.arg(value));
+            return usageError(CommandLineSentences::searchHostUnreadable(value));
         if (const std::optional<int> port = AddressPolicy::restrictedPort(*request.searchHost))
-            return usageError(u"--search-host 不能用端口 %1：它留给其他协议，浏览器引擎为安全起见拒绝访问，"
-                              u"请换一个端口"_s.arg(*port));
+            return usageError(CommandLineSentences::searchHostRestrictedPort(*port));
     }
     if (parser.isSet(source)) {
         request.sources = LookupSettings::sourcesFrom(parser.value(source));
         if (!request.sources)
-            return usageError(
-                u"--source 的值“%1”不是 auto、search、open-meteo 或 stations"_s.arg(parser.value(source)));
+            return usageError(CommandLineSentences::sourceUnknown(parser.value(source)));
     }
     for (const auto &[option, address] : {std::pair{&geocoding, &request.geocoding},
              {&airQuality, &request.airQuality}, {&stationsFeed, &request.stationsFeed}}) {
@@ -369,8 +366,8 @@ Request parse(const QStringList &arguments)
         const QUrl url(parser.value(*option), QUrl::StrictMode);
         if (!url.isValid() || (url.scheme() != u"http"_s && url.scheme() != u"https"_s) ||
             url.host().isEmpty())
-            return usageError(u"--%1 的值“%2”不是 http 或 https 地址"_s.arg(
-                option->names().constFirst(), parser.value(*option)));
+            return usageError(
+                CommandLineSentences::addressNotHttp(option->names().constFirst(), parser.value(*option)));
         *address = url;
     }
     request.json = parser.isSet(json);
@@ -381,25 +378,24 @@ Request parse(const QStringList &arguments)
         const QString city = CityName::fromBoxText(typed);
         switch (CityName::judge(city)) {
         case CityName::Verdict::Empty:
-            return usageError(u"城市名称不能为空"_s);
+            return usageError(CommandLineSentences::cityEmpty());
         case CityName::Verdict::TooLong:
-            // The name's beginning says which one; the whole of it could fill the terminal. One
-            // arg() call: a name typed with "%2" in it stays as typed.
-            return usageError(u"城市名称“%1…”太长（%2 个字），最多 %3 个字"_s.arg(startOf(city),
-                QString::number(CityName::length(city)), QString::number(CityName::MaxLength)));
+            // The name's beginning says which one; the whole of it could fill the terminal.
+            return usageError(CommandLineSentences::cityTooLong(
+                startOf(city), CityName::length(city), CityName::MaxLength));
         case CityName::Verdict::Fits:
             break;
         }
         request.cities.append(city);
     }
     if (request.json && request.cities.isEmpty())
-        return usageError(u"--json 要与城市名称一起用"_s);
+        return usageError(CommandLineSentences::needsCity(u"--json"));
     if (request.trend && request.cities.isEmpty())
-        return usageError(u"--trend 要与城市名称一起用"_s);
+        return usageError(CommandLineSentences::needsCity(u"--trend"));
     if (parser.isSet(watch) && request.cities.isEmpty())
-        return usageError(u"--watch 要与城市名称一起用"_s);
+        return usageError(CommandLineSentences::needsCity(u"--watch"));
     if (parser.isSet(tray) && request.cities.size() != 1)
-        return usageError(u"--tray 要与一个城市名称一起用"_s);
+        return usageError(CommandLineSentences::trayNeedsOneCity());
     request.action = request.cities.isEmpty() ? Request::Action::Window
         : parser.isSet(watch)                 ? Request::Action::Watch
         : parser.isSet(tray)                  ? Request::Action::Tray
@@ -481,13 +477,12 @@ QString versionText()
 
 QString usageHint()
 {
-    return u"用法：lumora [--json] [--trend] [--source 来源] [--search-host 主机[:端口]] [--] [城市…]；详见 lumora --help"_s;
+    return CommandLineSentences::usageHint();
 }
 
 int refuseWindowWithoutDisplay()
 {
-    printError(
-        u"没有可以打开窗口的显示器（未设置 DISPLAY 或 WAYLAND_DISPLAY）；在终端查询城市请用 lumora 北京"_s);
+    printError(CommandLineSentences::noDisplay());
     return NoDisplay;
 }
 
@@ -498,7 +493,7 @@ int withWriteErrors(int status)
 {
     if (stdoutError == 0)
         return status;
-    printError(u"无法写入标准输出：%1"_s.arg(QString::fromLocal8Bit(std::strerror(stdoutError))));
+    printError(CommandLineSentences::stdoutUnwritable(QString::fromLocal8Bit(std::strerror(stdoutError))));
     return status == EveryCityRead ? SomeCityUnread : status;
 }
 

@@ -4,6 +4,7 @@
 #include "DesktopNotifications.h"
 
 #include "LumoraConfig.h"
+#include "WatchSentences.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -46,7 +47,7 @@ void DesktopNotifications::sayUnavailable(const QString &why)
 void DesktopNotifications::show(const QString &key, const Notification &notification)
 {
     if (!sessionBusKnown()) {
-        sayUnavailable(u"没有会话总线"_s);
+        sayUnavailable(WatchSentences::noSessionBus());
         return;
     }
     QDBusConnection bus = QDBusConnection::sessionBus();

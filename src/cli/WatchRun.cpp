@@ -5,6 +5,7 @@
 
 #include "DesktopNotifications.h"
 #include "WatchPrinter.h"
+#include "WatchSentences.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -81,11 +82,7 @@ WatchRounds::Plan planFor(const CommandLine::Request &request, const QString &pr
 WatchRounds::Notifier desktopNotifier(QObject *owner)
 {
     auto *notifications = new DesktopNotifications(
-        [](const QString &why) {
-            WatchPrinter::printProblem(u"不能发桌面通知（%1）：会话总线上没有通知服务 "
-                                       u"org.freedesktop.Notifications；继续监视，不再通知"_s.arg(why));
-        },
-        owner);
+        [](const QString &why) { WatchPrinter::printProblem(WatchSentences::noNotifications(why)); }, owner);
     return [notifications](const QString &city, const WatchRounds::Notification &notification) {
         notifications->show(city, notification);
     };

@@ -126,8 +126,8 @@ QString LookupResult::modelReadingMessage(const LookupResult &reading, const QSt
     // The index and its level, then in brief where they came from and why, then the advice, as a
     // page's reading has it. With a reason the source is named by the reading's own line
     // ("Open-Meteo 模型估算，12:00", "国控站点 12 个均值，14:00").
-    QString source =
-        reason.isEmpty() ? OpenMeteoCredit::estimate() : u"%1；%2"_s.arg(OpenMeteoCredit::Estimate, reason);
+    QString source = reason.isEmpty() ? OpenMeteoCredit::estimate()
+                                      : Sentences::estimateWithReason(OpenMeteoCredit::Estimate, reason);
     if (reading.source == Source::Stations) {
         const QString stations = reading.withinKm
             ? Sentences::stationsMeanWithin(reading.stations.value_or(0), *reading.withinKm)

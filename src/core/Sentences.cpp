@@ -43,6 +43,11 @@ QString stationsWithReason(QStringView reason)
     return u"国控站点；%1"_s.arg(reason);
 }
 
+QString estimateWithReason(QStringView estimate, QStringView reason)
+{
+    return u"%1；%2"_s.arg(estimate, reason);
+}
+
 QString engineMissing()
 {
     return u"无法加载浏览器引擎。"_s;
@@ -201,6 +206,142 @@ QString openMeteoAirUnreadable(QStringView reason)
 QString openMeteoTimedOut(qint64 seconds)
 {
     return u"Open-Meteo 没有在 %1 秒内回答。"_s.arg(seconds);
+}
+
+QString stationsUnusable(QStringView why)
+{
+    return u"无法使用国控站点平台：%1"_s.arg(why);
+}
+
+QString stationsTooLarge()
+{
+    return u"国控站点平台的回答过大（超过 4 MiB），无法读取。"_s;
+}
+
+QString stationsError(int status)
+{
+    return u"国控站点平台返回错误 %1。"_s.arg(status);
+}
+
+QString stationsUnreachable(QStringView reason)
+{
+    return u"无法连接国控站点平台（%1）。"_s.arg(reason);
+}
+
+QString stationsUnreadable(QStringView reason)
+{
+    return u"国控站点平台的回答无法读取（%1）。"_s.arg(reason);
+}
+
+QString stationsTimedOut(qint64 seconds)
+{
+    return u"国控站点平台没有在 %1 秒内回答。"_s.arg(seconds);
+}
+
+QString stationsStale(const QDateTime &hour, qint64 hours)
+{
+    return u"国控站点平台的数据停在 %1，已超过 %2 小时，不是当前读数。"_s.arg(
+        hour.toString(u"M月d日 HH:mm"_s), QString::number(hours));
+}
+
+QString stationsNoValues(QStringView city)
+{
+    return u"%1的国控站点这一小时没有读数。"_s.arg(city);
+}
+
+QString stationsNoPlace(QStringView city, QStringView why)
+{
+    return u"无法确定%1的位置：%2"_s.arg(city, why);
+}
+
+QString stationsPlaceNotFound(QStringView city)
+{
+    return u"国控站点不覆盖%1（Open-Meteo 没有找到这个地方）。"_s.arg(city);
+}
+
+QString stationsNotListed(QStringView city)
+{
+    return u"国控站点平台没有%1，也无法确定它的位置。"_s.arg(city);
+}
+
+QString stationsNoneNearby(QStringView city, double km)
+{
+    return u"国控站点不覆盖%1（%2 公里内没有站点）。"_s.arg(city, QString::number(km));
+}
+
+QString stationsNoValuesNearby(QStringView city)
+{
+    return u"%1附近的国控站点这一小时没有读数。"_s.arg(city);
+}
+
+QString engineModule()
+{
+    return u"浏览器引擎"_s;
+}
+
+QString networkModule()
+{
+    return u"网络模块"_s;
+}
+
+QString pluginNotFound(QStringView kind, QStringView fileName, const QStringList &lookedIn)
+{
+    return u"找不到%1文件 %2（查找位置：%3）。"_s.arg(kind, fileName, lookedIn.join(u"；"_s));
+}
+
+QString pluginUnloadable(QStringView kind, QStringView path, QStringView why)
+{
+    return u"无法加载%1 %2：%3"_s.arg(kind, path, why);
+}
+
+QString pluginNotOurs(QStringView fileName, QStringView kind)
+{
+    return u"%1 不是本程序的%2。"_s.arg(fileName, kind);
+}
+
+QString networkHostNotFound(QStringView host)
+{
+    return u"找不到服务器 %1"_s.arg(host);
+}
+
+QString networkRefused(QStringView host)
+{
+    return u"服务器 %1 拒绝了连接"_s.arg(host);
+}
+
+QString networkConnectionClosed(QStringView host)
+{
+    return u"与服务器 %1 的连接中断了"_s.arg(host);
+}
+
+QString networkTimedOut(QStringView host)
+{
+    return u"连接服务器 %1 超时"_s.arg(host);
+}
+
+QString networkCertificate(QStringView host)
+{
+    return u"服务器 %1 的证书有问题"_s.arg(host);
+}
+
+QString networkProxyUnreachable()
+{
+    return u"代理服务器无法连接"_s;
+}
+
+QString networkProxyLogin()
+{
+    return u"代理服务器要求登录"_s;
+}
+
+QString networkDown()
+{
+    return u"网络不通"_s;
+}
+
+QString networkOtherError(int code)
+{
+    return u"网络错误 %1"_s.arg(code);
 }
 
 } // namespace Sentences

@@ -3,14 +3,17 @@
 
 #pragma once
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // Every sentence a lookup's outcome can show the user, in the status bar, on stderr and in the
-// JSON record: what the search page gave, what Open-Meteo answered, and the short reasons a model
-// reading gives for itself. Each is made from named values in one arg() call, so that a city typed
-// with "%1" in it stays as typed. Which sentence an outcome gets is decided beside the outcome
-// (LookupResult, OpenMeteoClient); the words are here.
+// JSON record: what the search page gave, what Open-Meteo and the national stations' platform
+// answered, why the network or a plugin gave them no answer, and the short reasons a model reading gives for
+// itself. Each is made from named values in one arg() call, so that a city typed with "%1" in it
+// stays as typed. Which sentence an outcome gets is decided beside the outcome (LookupResult,
+// OpenMeteoClient, StationsClient, StationsSource, the HTTP plugin, the plugin loader); the words are here.
 namespace Sentences {
 
 // A lookup.
@@ -25,6 +28,8 @@ QString modelReading(
 QString stationsMean(int stations); // 国控站点 12 个均值
 QString stationsMeanWithin(int stations, int km);
 QString stationsWithReason(QStringView reason);
+// A model's estimate with a reason why the page gave none.
+QString estimateWithReason(QStringView estimate, QStringView reason);
 QString engineMissing(); // 无法加载浏览器引擎。
 QString noSecondSource(); // 没有第二个数据来源。
 
@@ -62,5 +67,39 @@ QString openMeteoNoSuchPlace(QStringView city);
 QString openMeteoPlaceUnreadable(QStringView reason);
 QString openMeteoAirUnreadable(QStringView reason);
 QString openMeteoTimedOut(qint64 seconds);
+
+// The national stations' platform, and a district's place found through Open-Meteo's geocoding.
+QString stationsUnusable(QStringView why);
+QString stationsTooLarge();
+QString stationsError(int status);
+QString stationsUnreachable(QStringView reason);
+QString stationsUnreadable(QStringView reason);
+QString stationsTimedOut(qint64 seconds);
+QString stationsStale(const QDateTime &hour, qint64 hours); // 国控站点平台的数据停在 5月1日 14:00…
+QString stationsNoValues(QStringView city);
+QString stationsNoPlace(QStringView city, QStringView why);
+QString stationsPlaceNotFound(QStringView city);
+QString stationsNotListed(QStringView city);
+QString stationsNoneNearby(QStringView city, double km);
+QString stationsNoValuesNearby(QStringView city);
+
+// Why a plugin the lookup needs could not be loaded, inside "无法使用 Open-Meteo：%1" and the like:
+// which one (the engine or the network module), where it was looked for, what the loader said.
+QString engineModule(); // 浏览器引擎
+QString networkModule(); // 网络模块
+QString pluginNotFound(QStringView kind, QStringView fileName, const QStringList &lookedIn);
+QString pluginUnloadable(QStringView kind, QStringView path, QStringView why);
+QString pluginNotOurs(QStringView fileName, QStringView kind);
+
+// Why an HTTP request got no answer, in a few words, inside a service's "无法连接…（%1）。".
+QString networkHostNotFound(QStringView host); // 找不到服务器 example.com
+QString networkRefused(QStringView host);
+QString networkConnectionClosed(QStringView host);
+QString networkTimedOut(QStringView host);
+QString networkCertificate(QStringView host);
+QString networkProxyUnreachable();
+QString networkProxyLogin();
+QString networkDown();
+QString networkOtherError(int code);
 
 } // namespace Sentences

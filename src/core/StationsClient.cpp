@@ -4,6 +4,7 @@
 #include "StationsClient.h"
 
 #include "LumoraConfig.h"
+#include "Sentences.h"
 
 #include <QMetaObject>
 
@@ -82,7 +83,7 @@ void StationsClient::download()
         QString why;
         m_transport = m_transportSource ? m_transportSource(&why) : nullptr;
         if (!m_transport) {
-            settle({Answer::Outcome::Unreachable, nullptr, u"无法使用国控站点平台：%1"_s.arg(why)});
+            settle({Answer::Outcome::Unreachable, nullptr, Sentences::stationsUnusable(why)});
             return;
         }
     }
@@ -100,22 +101,20 @@ void StationsClient::download()
 void StationsClient::onAnswer(const HttpTransport::Answer &reply)
 {
     if (reply.tooLarge) {
-        settle({Answer::Outcome::BadAnswer, nullptr, u"国控站点平台的回答过大（超过 4 MiB），无法读取。"_s});
+        settle({Answer::Outcome::BadAnswer, nullptr, Sentences::stationsTooLarge()});
         return;
     }
     if (reply.status >= 400) {
-        settle({Answer::Outcome::ServiceError, nullptr, u"国控站点平台返回错误 %1。"_s.arg(reply.status)});
+        settle({Answer::Outcome::ServiceError, nullptr, Sentences::stationsError(reply.status)});
         return;
     }
     if (!reply.networkFailure.isEmpty()) {
-        settle({Answer::Outcome::Unreachable, nullptr,
-            u"无法连接国控站点平台（%1）。"_s.arg(reply.networkFailure)});
+        settle({Answer::Outcome::Unreachable, nullptr, Sentences::stationsUnreachable(reply.networkFailure)});
         return;
     }
     auto read = StationFeed::read(reply.body);
     if (const auto *fault = std::get_if<StationFeed::Fault>(&read)) {
-        settle({Answer::Outcome::BadAnswer, nullptr,
-            u"国控站点平台的回答无法读取（%1）。"_s.arg(fault->reason)});
+        settle({Answer::Outcome::BadAnswer, nullptr, Sentences::stationsUnreadable(fault->reason)});
         return;
     }
     settle({Answer::Outcome::Feed,
@@ -129,7 +128,7 @@ void StationsClient::onTimedOut()
     if (m_transport)
         m_transport->abort();
     const auto seconds = (m_timeLimit.count() + 500) / 1000;
-    settle({Answer::Outcome::TimedOut, nullptr, u"国控站点平台没有在 %1 秒内回答。"_s.arg(seconds)});
+    settle({Answer::Outcome::TimedOut, nullptr, Sentences::stationsTimedOut(seconds)});
 }
 
 void StationsClient::settle(Answer answer)

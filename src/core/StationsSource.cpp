@@ -6,6 +6,7 @@
 #include "EventLoopDelivery.h"
 #include "LumoraConfig.h"
 #include "OpenMeteo.h"
+#include "Sentences.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -47,8 +48,8 @@ public:
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             const auto seconds = (m_timeLimit.count() + 500) / 1000;
-            finish(StationsSource::failureOf(
-                m_city, Outcome::TimedOut, u"国控站点平台没有在 %1 秒内回答。"_s.arg(seconds)));
+            finish(
+                StationsSource::failureOf(m_city, Outcome::TimedOut, Sentences::stationsTimedOut(seconds)));
         });
     }
     ~StationsSecondSource() override { abandon(); }
@@ -86,9 +87,8 @@ private:
             return;
         }
         if (StationFeed::isStale(*answer.feed, m_feed->now())) {
-            const QString hour = answer.feed->hour.toString(u"M月d日 HH:mm"_s);
             finish(StationsSource::failureOf(m_city, Outcome::NoReading,
-                u"国控站点平台的数据停在 %1，已超过 3 小时，不是当前读数。"_s.arg(hour)));
+                Sentences::stationsStale(answer.feed->hour, StationFeed::StaleAfter.count())));
             return;
         }
         m_held = answer.feed;
@@ -97,7 +97,7 @@ private:
             findPlace();
             return;
         }
-        finishWith(city, u"%1的国控站点这一小时没有读数。"_s.arg(m_city));
+        finishWith(city, Sentences::stationsNoValues(m_city));
     }
 
     // A district or a county: its place, then the stations near it.
@@ -108,7 +108,7 @@ private:
             m_transport = m_transportSource ? m_transportSource(&why) : nullptr;
             if (!m_transport) {
                 finish(StationsSource::failureOf(
-                    m_city, Outcome::Unreachable, u"无法确定%1的位置：%2"_s.arg(m_city, why)));
+                    m_city, Outcome::Unreachable, Sentences::stationsNoPlace(m_city, why)));
                 return;
             }
         }
@@ -126,17 +126,16 @@ private:
             const auto *fault = std::get_if<OpenMeteo::Fault>(&read);
             const bool nowhere = answered && fault && fault->kind == OpenMeteo::Fault::Kind::NoSuchPlace;
             finish(StationsSource::failureOf(m_city, Outcome::NoReading,
-                nowhere ? u"国控站点不覆盖%1（Open-Meteo 没有找到这个地方）。"_s.arg(m_city)
-                        : u"国控站点平台没有%1，也无法确定它的位置。"_s.arg(m_city)));
+                nowhere ? Sentences::stationsPlaceNotFound(m_city) : Sentences::stationsNotListed(m_city)));
             return;
         }
         const StationFeed::Answer nearby = StationFeed::near(*m_held, place->latitude, place->longitude);
         if (nearby.match == StationFeed::Match::NotListed) {
-            finish(StationsSource::failureOf(m_city, Outcome::NoReading,
-                u"国控站点不覆盖%1（%2 公里内没有站点）。"_s.arg(m_city).arg(StationFeed::NearbyKm)));
+            finish(StationsSource::failureOf(
+                m_city, Outcome::NoReading, Sentences::stationsNoneNearby(m_city, StationFeed::NearbyKm)));
             return;
         }
-        finishWith(nearby, u"%1附近的国控站点这一小时没有读数。"_s.arg(m_city));
+        finishWith(nearby, Sentences::stationsNoValuesNearby(m_city));
     }
 
     void finishWith(const StationFeed::Answer &answer, const QString &noValues)

@@ -4,10 +4,11 @@
 #include "NetworkTransport.h"
 
 #include "CertificateFile.h"
+#include "EventLoopDelivery.h"
 #include "HostText.h"
+#include "Sentences.h"
 #include "SystemProxy.h"
 
-#include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -16,38 +17,33 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString hostOf(const QUrl &address)
-{
-    return HostText::of(address);
-}
-
 // Why the request got no answer, in a few words, for "无法连接 Open-Meteo（…）。".
 QString networkReason(QNetworkReply::NetworkError error, const QUrl &address)
 {
-    const QString host = hostOf(address);
+    const QString host = HostText::of(address);
     switch (error) {
     case QNetworkReply::HostNotFoundError:
-        return u"找不到服务器 %1"_s.arg(host);
+        return Sentences::networkHostNotFound(host);
     case QNetworkReply::ConnectionRefusedError:
-        return u"服务器 %1 拒绝了连接"_s.arg(host);
+        return Sentences::networkRefused(host);
     case QNetworkReply::RemoteHostClosedError:
-        return u"与服务器 %1 的连接中断了"_s.arg(host);
+        return Sentences::networkConnectionClosed(host);
     case QNetworkReply::TimeoutError:
-        return u"连接服务器 %1 超时"_s.arg(host);
+        return Sentences::networkTimedOut(host);
     case QNetworkReply::SslHandshakeFailedError:
-        return u"服务器 %1 的证书有问题"_s.arg(host);
+        return Sentences::networkCertificate(host);
     case QNetworkReply::ProxyConnectionRefusedError:
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyTimeoutError:
-        return u"代理服务器无法连接"_s;
+        return Sentences::networkProxyUnreachable();
     case QNetworkReply::ProxyAuthenticationRequiredError:
-        return u"代理服务器要求登录"_s;
+        return Sentences::networkProxyLogin();
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
-        return u"网络不通"_s;
+        return Sentences::networkDown();
     default:
-        return u"网络错误 %1"_s.arg(int(error));
+        return Sentences::networkOtherError(int(error));
     }
 }
 
@@ -140,13 +136,9 @@ void NetworkTransport::finish(Answer answer)
 {
     Done done = std::move(m_done);
     m_done = nullptr;
-    const quint64 request = m_request;
     // Always from the event loop: the caller may ask again from within `done`.
-    QMetaObject::invokeMethod(
-        this,
-        [this, request, done = std::move(done), answer = std::move(answer)] {
-            if (request == m_request && done)
-                done(answer);
-        },
-        Qt::QueuedConnection);
+    deliverUnlessSuperseded(this, m_request, [done = std::move(done), answer = std::move(answer)] {
+        if (done)
+            done(answer);
+    });
 }

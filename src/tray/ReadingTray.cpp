@@ -9,6 +9,7 @@
 #include "TrendWindow.h"
 #include "Unit1.h"
 #include "WatchRun.h"
+#include "WatchSentences.h"
 
 #include <QCoreApplication>
 
@@ -27,11 +28,13 @@ ReadingTray::ReadingTray(const CommandLine::Request &request, std::function<void
           request.notifyLevel,
           request.notifyLevel ? WatchRun::desktopNotifier(this) : WatchRounds::Notifier())
 {
-    m_menu.addAction(u"立即刷新"_s, this, [this] { m_rounds.roundNow(); })->setObjectName(u"refreshAction"_s);
-    m_menu.addAction(u"趋势"_s, this, &ReadingTray::openTrend)->setObjectName(u"trendAction"_s);
-    m_menu.addAction(u"打开 Lumora"_s, this, &ReadingTray::openWindow)->setObjectName(u"openAction"_s);
+    m_menu.addAction(WatchSentences::refreshNow(), this, [this] { m_rounds.roundNow(); })
+        ->setObjectName(u"refreshAction"_s);
+    m_menu.addAction(WatchSentences::trend(), this, &ReadingTray::openTrend)->setObjectName(u"trendAction"_s);
+    m_menu.addAction(WatchSentences::openLumora(), this, &ReadingTray::openWindow)
+        ->setObjectName(u"openAction"_s);
     m_menu.addSeparator();
-    m_menu.addAction(u"退出"_s, this, [this] { stop(0); })->setObjectName(u"quitAction"_s);
+    m_menu.addAction(WatchSentences::quit(), this, [this] { stop(0); })->setObjectName(u"quitAction"_s);
     m_icon.setContextMenu(&m_menu);
 }
 
@@ -62,7 +65,7 @@ QString ReadingTray::sentence() const
     case State::Current:
         return m_reading.value(u"message"_s).toString();
     case State::Stale:
-        return u"%1\n（%2 的读数；这一轮没有读数：%3）"_s.arg(
+        return WatchSentences::staleReading(
             m_reading.value(u"message"_s).toString(), m_reading.value(u"read_at"_s).toString(), m_failure);
     case State::Unread:
         return m_failure;

@@ -10,6 +10,7 @@
 #include "TerminationSignals.h"
 #include "WatchPrinter.h"
 #include "WatchRun.h"
+#include "WatchSentences.h"
 
 #include <QSystemTrayIcon>
 
@@ -23,12 +24,10 @@ namespace {
 int withoutTray(const CommandLine::Request &request, const std::function<int()> &watch)
 {
     if (!request.notifyLevel) {
-        WatchPrinter::printProblem(u"桌面上没有系统托盘，无法显示托盘图标；在终端监视请用 lumora --watch %1，"
-                                   u"或加上 --notify 级别 改发桌面通知"_s.arg(request.cities.constFirst()));
+        WatchPrinter::printProblem(WatchSentences::noTray(request.cities.constFirst()));
         return CommandLine::NoTray;
     }
-    WatchPrinter::printProblem(
-        u"桌面上没有系统托盘：改为在终端监视，级别到 %1 级或以上时发桌面通知"_s.arg(*request.notifyLevel));
+    WatchPrinter::printProblem(WatchSentences::noTrayNotifying(*request.notifyLevel));
     return watch();
 }
 

@@ -5,6 +5,7 @@
 
 #include "AirQualityLevel.h"
 #include "OpenMeteoCredit.h"
+#include "WatchSentences.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -154,12 +155,12 @@ void WatchRounds::notifyOf(const QJsonObject &record)
     // The advice, then where the reading came from and for which hour.
     const QDateTime observed = QDateTime::fromString(record.value(u"observed"_s).toString(), Qt::ISODate);
     const QString source = record.value(u"source"_s).toString() == u"open-meteo"_s
-        ? u"来源：%1，%2"_s.arg(
+        ? WatchSentences::fromModel(
               OpenMeteoCredit::estimate(), hourText(observed.isValid() ? observed : m_roundTime))
-        : u"来源：搜索页面 %1，%2 查询"_s.arg(m_plan.searchHost, hourText(m_roundTime));
+        : WatchSentences::fromSearchPage(m_plan.searchHost, hourText(m_roundTime));
     m_notifier(city,
-        {NotifyPolicy::summary(change, city, index, level), u"%1。\n%2"_s.arg(level.advice, source),
-            NotifyPolicy::urgency(level)});
+        {NotifyPolicy::summary(change, city, index, level),
+            WatchSentences::notificationBody(level.advice, source), NotifyPolicy::urgency(level)});
 }
 
 void WatchRounds::roundEnded(int exitCode, QProcess::ExitStatus status)
@@ -172,10 +173,9 @@ void WatchRounds::roundEnded(int exitCode, QProcess::ExitStatus status)
         return;
     }
     if (status != QProcess::NormalExit || m_records < m_plan.cities.size()) {
-        const QString why = status != QProcess::NormalExit ? u"查询进程意外结束"_s
-                                                           : u"查询进程的退出状态为 %1"_s.arg(exitCode);
-        m_events.roundFailed(u"第 %1 轮查询没有完成（%2）；下一轮在 %3"_s.arg(m_roundNumber)
-                                 .arg(why, hourText(m_schedule.next())));
+        const QString why = status != QProcess::NormalExit ? WatchSentences::lookupCrashed()
+                                                           : WatchSentences::lookupExited(exitCode);
+        m_events.roundFailed(WatchSentences::roundFailed(m_roundNumber, why, hourText(m_schedule.next())));
     }
     if (std::exchange(m_roundAsked, false)) {
         roundNow();

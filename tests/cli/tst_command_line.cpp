@@ -72,6 +72,11 @@ void TestCommandLine::usageErrors_data()
     QTest::newRow("a long name typed with %2")
         << QStringList{u"%2"_s + u"北"_s.repeated(64)}
         << exact(u"城市名称“%2北北北北北北…”太长（66 个字），最多 64 个字"_s);
+    // A value typed with "%2" in it is named as typed, not with the range's numbers in it.
+    QTest::newRow("every typed with %2") << QStringList{u"--watch"_s, u"--every"_s, u"%2"_s, u"北京"_s}
+                                         << exact(u"--every 的值“%2”不是 10 到 1440 之间的分钟数"_s);
+    QTest::newRow("notify typed with %3") << QStringList{u"--watch"_s, u"--notify"_s, u"%3"_s, u"北京"_s}
+                                          << exact(u"--notify 的值“%3”不是 1 到 6 之间的级别"_s);
     // Characters as a person counts them: an emoji is one, though it takes two UTF-16 units.
     const QString smile = u"\U0001F600"_s;
     QTest::newRow("65 emoji, over the cap")

@@ -259,6 +259,8 @@ void TestStations::places_data()
         << u"朝阳区：110，3级 轻度。敏感人群减少体力消耗大的户外活动。"_s << 9 << 1;
     QTest::newRow("a county with none")
         << u"某县"_s << QString() << u"国控站点不覆盖某县（15 公里内没有站点）。"_s << 0 << 1;
+    QTest::newRow("a county typed with %2, as typed")
+        << u"%2县"_s << QString() << u"国控站点不覆盖%2县（15 公里内没有站点）。"_s << 0 << 1;
     QTest::newRow("outside the mainland")
         << u"香港"_s << QString() << u"国控站点不覆盖香港（Open-Meteo 没有找到这个地方）。"_s << 0 << 1;
 }
@@ -275,6 +277,7 @@ void TestStations::places()
     MeteoServer meteo;
     meteo.setPlace(u"朝阳区"_s, 40.05, 116.34);
     meteo.setPlace(u"某县"_s, 38.50, 115.00);
+    meteo.setPlace(u"%2县"_s, 38.50, 115.00);
     // Geocoding keeps to China: 香港 is no place (MeteoServer knows nobody not set).
     std::shared_ptr<StationsClient> feed;
     const std::unique_ptr<SecondSource> source =
