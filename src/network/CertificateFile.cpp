@@ -29,7 +29,10 @@ void trust()
     const QList<QSslCertificate> authorities = QSslCertificate::fromPath(file, QSsl::Pem);
     if (authorities.isEmpty())
         return;
+    // Authorities set by hand take the place of those Qt would load from the system's folders as
+    // it needs them, so the system's are set too: the file's are trusted beside them, not instead.
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.addCaCertificates(QSslConfiguration::systemCaCertificates());
     tls.addCaCertificates(authorities);
     QSslConfiguration::setDefaultConfiguration(tls);
 }

@@ -27,6 +27,13 @@ lumora_test_build(tst_open_meteo none) # Qt Network's flags: the core tests' hea
 add_test(NAME tst_open_meteo COMMAND tst_open_meteo)
 set_tests_properties(tst_open_meteo PROPERTIES LABELS unit COST 5)
 
+# The authorities of SSL_CERT_FILE beside the system's: Qt Network, no server.
+qt_add_executable(tst_certificate_file ${CMAKE_CURRENT_LIST_DIR}/tst_certificate_file.cpp)
+target_link_libraries(tst_certificate_file PRIVATE lumora_network_transport lumora_test_servers Qt6::Test)
+lumora_test_build(tst_certificate_file none)
+add_test(NAME tst_certificate_file COMMAND tst_certificate_file)
+set_tests_properties(tst_certificate_file PROPERTIES LABELS unit)
+
 # The stations' client and sources against a stand-in of the platform over HTTPS with the tests'
 # own certificate: Qt Network, no engine, no window.
 qt_add_executable(tst_stations ${CMAKE_CURRENT_LIST_DIR}/tst_stations.cpp)
