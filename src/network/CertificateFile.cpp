@@ -12,13 +12,25 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Debian's bundle of the system's authorities, under the names OpenSSL and distributions give it.
+const QString SystemBundles[] = {u"/etc/ssl/certs/ca-certificates.crt"_s, u"/usr/lib/ssl/cert.pem"_s};
+
 bool isSystemBundle(const QString &file)
 {
     const QString path = QFileInfo(file).canonicalFilePath();
-    for (const QString &bundle : {u"/etc/ssl/certs/ca-certificates.crt"_s, u"/usr/lib/ssl/cert.pem"_s})
+    for (const QString &bundle : SystemBundles)
         if (!path.isEmpty() && path == QFileInfo(bundle).canonicalFilePath())
             return true;
     return false;
+}
+
+// The system's authorities: its bundle, read in one go, or else every file of its certificate
+// folders as Qt reads them (several times slower: each authority is there under two names).
+QList<QSslCertificate> systemAuthorities()
+{
+    for (const QString &bundle : SystemBundles)
+        if (const QList<QSslCertificate> read = QSslCertificate::fromPath(bundle, QSsl::Pem); !read.isEmpty())
+            return read;
+    return QSslConfiguration::systemCaCertificates();
 }
 
 void trust()
@@ -32,7 +44,7 @@ void trust()
     // Authorities set by hand take the place of those Qt would load from the system's folders as
     // it needs them, so the system's are set too: the file's are trusted beside them, not instead.
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.addCaCertificates(QSslConfiguration::systemCaCertificates());
+    tls.addCaCertificates(systemAuthorities());
     tls.addCaCertificates(authorities);
     QSslConfiguration::setDefaultConfiguration(tls);
 }
