@@ -4,6 +4,7 @@
 #include "MeteoServer.h"
 #include "PageServer.h"
 #include "ProcessTree.h"
+#include "ProgramRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,12 +74,7 @@ const QString ClosedStationsFeed = u"https://127.0.0.1:9/HourChangesPublish/GetA
 // What the stations say, asked beside Open-Meteo, before its own reason (a pattern).
 const QString StationsRefused = u"无法连接国控站点平台（服务器 127\\.0\\.0\\.1:9 拒绝了连接）。 "_s;
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ProgramRun;
 
 } // namespace
 
@@ -190,29 +186,13 @@ Run TestCli::run(const QStringList &arguments, const QString &program)
     const QStringList stations{u"--stations-feed"_s, ClosedStationsFeed};
     lumora.start(
         program, stations + (namesSources ? arguments : QStringList{u"--source=search"_s} + arguments));
-    Run result;
-    if (!lumora.waitForStarted())
-        return result;
-    // The server answers from this event loop while the program runs.
-    if (!QTest::qWaitFor([&] { return lumora.state() == QProcess::NotRunning; }, 60000)) {
-        lumora.kill();
-        lumora.waitForFinished();
-    }
-    result.exitCode = lumora.exitStatus() == QProcess::NormalExit ? lumora.exitCode() : -1;
-    result.out = QString::fromUtf8(lumora.readAllStandardOutput());
-    result.err = QString::fromUtf8(lumora.readAllStandardError());
-    return result;
+    // The servers answer from this event loop while the program runs.
+    return ProgramRun::toEnd(lumora);
 }
 
 QList<qint64> TestCli::engineProcesses() const
 {
-    QList<qint64> found;
-    for (qint64 pid : ProcessTree::members(QCoreApplication::applicationPid())) {
-        QFile cmdline(u"/proc/%1/cmdline"_s.arg(pid));
-        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains("QtWebEngineProcess"))
-            found << pid;
-    }
-    return found;
+    return ProcessTree::engineProcesses(QCoreApplication::applicationPid());
 }
 
 void TestCli::commandLines_data()

@@ -5,23 +5,20 @@
 #include "PageServer.h"
 #include "StationServer.h"
 
+#include "ProgramRun.h"
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ProgramRun;
 
 QJsonObject recordOf(const QString &line)
 {
@@ -93,17 +90,8 @@ Run TestStationsCli::run(const QStringList &arguments)
         QStringList{u"--search-host"_s, search.host(), u"--open-meteo-geocoding"_s, meteo.geocoding(),
             u"--open-meteo-air-quality"_s, meteo.airQuality(), u"--stations-feed"_s, platform->feed()} +
             arguments);
-    Run result;
-    if (!lumora.waitForStarted())
-        return result;
-    if (!QTest::qWaitFor([&] { return lumora.state() == QProcess::NotRunning; }, 60000)) {
-        lumora.kill();
-        lumora.waitForFinished();
-    }
-    result.exitCode = lumora.exitStatus() == QProcess::NormalExit ? lumora.exitCode() : -1;
-    result.out = QString::fromUtf8(lumora.readAllStandardOutput());
-    result.err = QString::fromUtf8(lumora.readAllStandardError());
-    return result;
+    // The servers answer from this event loop while the program runs.
+    return ProgramRun::toEnd(lumora);
 }
 
 void TestStationsCli::stationsAlone()

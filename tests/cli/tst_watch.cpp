@@ -160,13 +160,7 @@ bool TestWatch::waitForLines(int count, int timeoutMs)
 
 QList<qint64> TestWatch::engineProcesses() const
 {
-    QList<qint64> found;
-    for (qint64 pid : ProcessTree::members(QCoreApplication::applicationPid())) {
-        QFile cmdline(u"/proc/%1/cmdline"_s.arg(pid));
-        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains("QtWebEngineProcess"))
-            found << pid;
-    }
-    return found;
+    return ProcessTree::engineProcesses(QCoreApplication::applicationPid());
 }
 
 void TestWatch::usageErrors_data()

@@ -116,6 +116,15 @@ QList<qint64> ProcessTree::members(qint64 root)
     return membersOf(root, parents());
 }
 
+QList<qint64> ProcessTree::engineProcesses(qint64 root)
+{
+    QList<qint64> found;
+    for (const qint64 pid : members(root))
+        if (readProc(pid, "cmdline").contains("QtWebEngineProcess"))
+            found << pid;
+    return found;
+}
+
 QList<ProcessTree::Process> ProcessTree::of(qint64 root)
 {
     const QHash<qint64, qint64> parentOf = parents();

@@ -42,6 +42,8 @@ struct Sum
 
 // The process and all its descendants; empty when it is gone.
 QList<qint64> members(qint64 root);
+// Those of them that are Qt WebEngine's helper processes (zygotes, renderers, utilities).
+QList<qint64> engineProcesses(qint64 root);
 // The program `root` and everything it started that is still alive.
 QList<Process> of(qint64 root);
 Sum sum(const QList<Process> &processes);

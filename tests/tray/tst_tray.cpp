@@ -400,15 +400,8 @@ void TestTray::menu()
     QCOMPARE(tray->exitStatus(), QProcess::NormalExit);
     QCOMPARE(tray->exitCode(), 0);
     // The window's engine ends with the tray; any helper left behind would now be this test's.
-    const auto engineProcesses = [] {
-        int found = 0;
-        for (qint64 pid : ProcessTree::members(QCoreApplication::applicationPid())) {
-            QFile cmdline(u"/proc/%1/cmdline"_s.arg(pid));
-            found += cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains("QtWebEngineProcess");
-        }
-        return found;
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(engineProcesses(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        ProcessTree::engineProcesses(QCoreApplication::applicationPid()).size(), 0, 5000);
 }
 
 void TestTray::withoutTrayHost_data()
