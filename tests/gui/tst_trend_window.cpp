@@ -230,6 +230,8 @@ void TestTrendWindow::oneWindowPerCity()
     TrendWindow *beijing = form->showTrend(u"北京"_s);
     TrendWindow *shanghai = form->showTrend(u"上海"_s);
     QVERIFY(beijing != shanghai);
+    // Both answered before counting, so that Beijing's request cannot land in the count below.
+    LUMORA_TRY_COMPARE(beijing->state(), TrendWindow::State::Shown, 5000);
     LUMORA_TRY_COMPARE(shanghai->state(), TrendWindow::State::Shown, 5000);
     const qsizetype asked = meteo.requestsFor(u"/v1/air-quality"_s).size();
     // A second request raises the same window and asks afresh: nothing is stored.
