@@ -12,13 +12,15 @@ if(WIN32)
 else()
     install(TARGETS lumora-watch RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/lumora)
 endif()
-# The plugins, the browser engine and HTTP: beside the program on Windows, in the program's
-# private library folder elsewhere (where the program looks for them, see src/gui/CMakeLists.txt).
+# The plugins, the browser engine and HTTP, and the program's desktop part: beside the program on
+# Windows, in the program's private library folder elsewhere (where the program looks for them,
+# see src/app/CMakeLists.txt).
 if(WIN32)
-    install(TARGETS lumora_engine lumora_network
+    install(TARGETS lumora_engine lumora_network lumora_desktop
             LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 else()
-    install(TARGETS lumora_engine lumora_network LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/lumora)
+    install(TARGETS lumora_engine lumora_network lumora_desktop
+            LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/lumora)
 endif()
 
 if(UNIX AND NOT APPLE)
@@ -79,7 +81,7 @@ if(WIN32)
     list(TRANSFORM LUMORA_RC_VERSION REPLACE "^0+([0-9])" "\\1")
     list(JOIN LUMORA_RC_VERSION "," LUMORA_RC_VERSION)
     set(LUMORA_RC_ICON ${PROJECT_SOURCE_DIR}/assets/icon/lumora.ico)
-    configure_file(${PROJECT_SOURCE_DIR}/src/app/lumora.rc.in ${PROJECT_BINARY_DIR}/src/lumora.rc @ONLY)
+    configure_file(${PROJECT_SOURCE_DIR}/src/program/lumora.rc.in ${PROJECT_BINARY_DIR}/src/lumora.rc @ONLY)
     target_sources(lumora PRIVATE ${PROJECT_BINARY_DIR}/src/lumora.rc)
 
     # Qt's DLLs, plugins and the WebEngine process go beside lumora.exe (windeployqt, at install
