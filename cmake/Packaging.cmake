@@ -85,10 +85,19 @@ if(WIN32)
     target_sources(lumora PRIVATE ${PROJECT_BINARY_DIR}/src/lumora.rc)
 
     # Qt's DLLs, plugins and the WebEngine process go beside lumora.exe (windeployqt, at install
-    # time; a static Qt has nothing to add).
-    qt_generate_deploy_app_script(TARGET lumora FILENAME_VARIABLE lumora_deploy_script
-                                  NO_UNSUPPORTED_PLATFORM_ERROR)
-    install(SCRIPT ${lumora_deploy_script})
+    # time; a static Qt has nothing to add). The desktop part is named too: lumora.exe itself
+    # links Qt Core alone, so what the window needs is found only from it.
+    if(QT6_IS_SHARED_LIBS_BUILD)
+        set(lumora_deploy_script ${PROJECT_BINARY_DIR}/deploy-lumora.cmake)
+        file(GENERATE OUTPUT ${lumora_deploy_script} CONTENT "
+include(\"${QT_DEPLOY_SUPPORT}\")
+qt6_deploy_runtime_dependencies(
+    EXECUTABLE \${QT_DEPLOY_BIN_DIR}/$<TARGET_FILE_NAME:lumora>
+    ADDITIONAL_MODULES \${QT_DEPLOY_BIN_DIR}/$<TARGET_FILE_NAME:lumora_desktop>
+    GENERATE_QT_CONF
+)")
+        install(SCRIPT ${lumora_deploy_script})
+    endif()
 endif()
 
 set(CPACK_PACKAGE_NAME lumora)
