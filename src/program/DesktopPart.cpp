@@ -29,8 +29,11 @@ int run(int argc, char **argv)
         return CommandLine::refuse(
             Sentences::pluginNotFound(PluginLoader::kindOf(fileName), fileName, lookedIn));
     }
-    // Kept loaded to the process's end: the window's objects and Qt's own live in it.
+    // Kept mapped to the process's very end: Qt Core unloads, as it ends, every library it loaded
+    // that no QLibrary holds, and what the desktop part's objects left to the exit handlers
+    // (Qt's own globals among them) would then point into nothing.
     QLibrary library(path);
+    library.setLoadHints(QLibrary::PreventUnloadHint);
     const auto entry = reinterpret_cast<Entry>(library.resolve(EntryPoint));
     if (!entry) {
         return CommandLine::refuse(Sentences::pluginUnloadable(

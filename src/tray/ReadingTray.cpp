@@ -43,6 +43,9 @@ ReadingTray::~ReadingTray()
 {
     delete m_window;
     delete m_trend;
+    // The menu's entries as the tray host sees them are Qt's platform items, which a menu that is
+    // destroyed leaves behind; taking the entries out first removes those too.
+    m_menu.clear();
 }
 
 void ReadingTray::start()
