@@ -12,13 +12,15 @@ if(WIN32)
 else()
     install(TARGETS lumora-watch RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/lumora)
 endif()
-# The plugins, the browser engine and HTTP: beside the program on Windows, in the program's
-# private library folder elsewhere (where the program looks for them, see src/gui/CMakeLists.txt).
+# The plugins, the browser engine and HTTP, and the program's desktop part: beside the program on
+# Windows, in the program's private library folder elsewhere (where the program looks for them,
+# see src/app/CMakeLists.txt).
 if(WIN32)
-    install(TARGETS lumora_engine lumora_network
+    install(TARGETS lumora_engine lumora_network lumora_desktop
             LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 else()
-    install(TARGETS lumora_engine lumora_network LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/lumora)
+    install(TARGETS lumora_engine lumora_network lumora_desktop
+            LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/lumora)
 endif()
 
 if(UNIX AND NOT APPLE)
@@ -79,14 +81,23 @@ if(WIN32)
     list(TRANSFORM LUMORA_RC_VERSION REPLACE "^0+([0-9])" "\\1")
     list(JOIN LUMORA_RC_VERSION "," LUMORA_RC_VERSION)
     set(LUMORA_RC_ICON ${PROJECT_SOURCE_DIR}/assets/icon/lumora.ico)
-    configure_file(${PROJECT_SOURCE_DIR}/src/app/lumora.rc.in ${PROJECT_BINARY_DIR}/src/lumora.rc @ONLY)
+    configure_file(${PROJECT_SOURCE_DIR}/src/program/lumora.rc.in ${PROJECT_BINARY_DIR}/src/lumora.rc @ONLY)
     target_sources(lumora PRIVATE ${PROJECT_BINARY_DIR}/src/lumora.rc)
 
     # Qt's DLLs, plugins and the WebEngine process go beside lumora.exe (windeployqt, at install
-    # time; a static Qt has nothing to add).
-    qt_generate_deploy_app_script(TARGET lumora FILENAME_VARIABLE lumora_deploy_script
-                                  NO_UNSUPPORTED_PLATFORM_ERROR)
-    install(SCRIPT ${lumora_deploy_script})
+    # time; a static Qt has nothing to add). The desktop part is named too: lumora.exe itself
+    # links Qt Core alone, so what the window needs is found only from it.
+    if(QT6_IS_SHARED_LIBS_BUILD)
+        set(lumora_deploy_script ${PROJECT_BINARY_DIR}/deploy-lumora.cmake)
+        file(GENERATE OUTPUT ${lumora_deploy_script} CONTENT "
+include(\"${QT_DEPLOY_SUPPORT}\")
+qt6_deploy_runtime_dependencies(
+    EXECUTABLE \${QT_DEPLOY_BIN_DIR}/$<TARGET_FILE_NAME:lumora>
+    ADDITIONAL_MODULES \${QT_DEPLOY_BIN_DIR}/$<TARGET_FILE_NAME:lumora_desktop>
+    GENERATE_QT_CONF
+)")
+        install(SCRIPT ${lumora_deploy_script})
+    endif()
 endif()
 
 set(CPACK_PACKAGE_NAME lumora)

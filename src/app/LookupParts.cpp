@@ -3,27 +3,7 @@
 
 #include "LookupParts.h"
 
-#include "DocumentVerdict.h"
 #include "SourceRace.h"
-
-BrowserEngineFactory *LookupParts::engineFactory(QString *error) const
-{
-    return PluginLoader::engine(plugins, error);
-}
-
-std::unique_ptr<BrowserEngine> LookupParts::engine(
-    QObject *owner, BrowserEngine::Events events, bool silent, QString *error) const
-{
-    BrowserEngineFactory *factory = engineFactory(error);
-    if (!factory)
-        return nullptr;
-    // The text rules are the program's: the engine is handed them.
-    if (!events.judge)
-        events.judge = judgeDocument;
-    std::unique_ptr<BrowserEngine> made = factory->create(owner, std::move(events));
-    made->setSilent(silent);
-    return made;
-}
 
 std::unique_ptr<SecondSource> LookupParts::secondSource(
     const LookupSettings &lookupSettings, std::shared_ptr<StationsClient> &feed) const

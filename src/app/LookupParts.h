@@ -38,7 +38,8 @@ struct LookupParts
     { }
 
     // The engine plugin, loaded at the first call; nullptr with the user's sentence in `error`
-    // when it is missing or cannot be loaded.
+    // when it is missing or cannot be loaded. These two are built with Qt GUI (EngineParts.cpp,
+    // in lumora_startup): a program without it links no engine.
     BrowserEngineFactory *engineFactory(QString *error = nullptr) const;
     // A page's engine, its objects children of `owner`, silent or not; nullptr as engineFactory().
     std::unique_ptr<BrowserEngine> engine(

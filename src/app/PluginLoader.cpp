@@ -3,8 +3,6 @@
 
 #include "PluginLoader.h"
 
-#include "BrowserEngine.h"
-#include "EngineStartup.h"
 #include "Sentences.h"
 
 #include <QCoreApplication>
@@ -17,11 +15,8 @@ using namespace Qt::StringLiterals;
 
 namespace PluginLoader {
 
-namespace {
-
-QStringList programDirectories()
+QStringList directoriesFor(const QString &programDir)
 {
-    const QString programDir = QCoreApplication::applicationDirPath();
     return {programDir, QDir::cleanPath(programDir + u'/' + QStringLiteral(LUMORA_PLUGIN_DIR_FROM_PROGRAM))};
 }
 
@@ -35,11 +30,19 @@ QString find(const QString &fileName, const QStringList &directories)
     return {};
 }
 
-// What the plugin is, in the user's words.
 QString kindOf(const QString &fileName)
 {
-    return fileName == QStringLiteral(LUMORA_ENGINE_FILE) ? Sentences::engineModule()
-                                                          : Sentences::networkModule();
+    if (fileName == QStringLiteral(LUMORA_ENGINE_FILE))
+        return Sentences::engineModule();
+    return fileName == QStringLiteral(LUMORA_NETWORK_FILE) ? Sentences::networkModule()
+                                                           : Sentences::desktopModule();
+}
+
+namespace {
+
+QStringList programDirectories()
+{
+    return directoriesFor(QCoreApplication::applicationDirPath());
 }
 
 QObject *loadFrom(const QString &fileName, const QStringList &directories, QString *error)
@@ -78,19 +81,6 @@ PluginSource lookingFirstIn(const QString &directory)
         // The program's own folders are known once the application object is there.
         return loadFrom(fileName, QStringList{directory} + programDirectories(), error);
     };
-}
-
-BrowserEngineFactory *engine(const PluginSource &source, QString *error)
-{
-    const QString fileName = QStringLiteral(LUMORA_ENGINE_FILE);
-    EngineStartup::beforePluginLoads();
-    QString failure;
-    auto *factory = qobject_cast<BrowserEngineFactory *>(source(fileName, &failure));
-    if (!factory && failure.isEmpty())
-        failure = Sentences::pluginNotOurs(fileName, kindOf(fileName));
-    if (error)
-        *error = failure;
-    return factory;
 }
 
 TransportSource network(PluginSource source)

@@ -6,6 +6,7 @@
 #include "HttpTransport.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -25,11 +26,19 @@ namespace PluginLoader {
 // program's private library folder of the install tree.
 QObject *program(const QString &fileName, QString *error = nullptr);
 
+// Those two folders for the program in `programDir`; the first of them that holds `fileName`
+// (empty when none does).
+QStringList directoriesFor(const QString &programDir);
+QString find(const QString &fileName, const QStringList &directories);
+// What the file is, in the user's words (the engine, the network module, the desktop part).
+QString kindOf(const QString &fileName);
+
 // The plugins looked for in `directory` first, then where the program's are (tests and
 // benchmarks run from folders of their own).
 PluginSource lookingFirstIn(const QString &directory);
 
-// The browser engine from `source`. The process is made ready for Qt WebEngine first.
+// The browser engine from `source`. The process is made ready for Qt WebEngine first (this one
+// is built with Qt GUI, in EngineParts.cpp).
 BrowserEngineFactory *engine(const PluginSource &source, QString *error = nullptr);
 
 // Transports made by the HTTP plugin from `source`, loaded at the first one.

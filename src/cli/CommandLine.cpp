@@ -5,11 +5,9 @@
 
 #include "AddressPolicy.h"
 #include "AirTrend.h"
-#include "BrowserEngine.h"
 #include "CityLookups.h"
 #include "CityName.h"
 #include "CommandLineSentences.h"
-#include "EngineStartup.h"
 #include "LookupParts.h"
 #include "LumoraConfig.h"
 #include "NotifyPolicy.h"
@@ -23,8 +21,8 @@
 #include "WatchSchedule.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDateTime>
-#include <QGuiApplication>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -71,25 +69,29 @@ bool colourWanted()
     return ::isatty(STDOUT_FILENO) && qEnvironmentVariable("NO_COLOR").isEmpty();
 }
 
-int lookUp(const Request &request, int &argc, char **argv)
+int lookUp(const Request &request, int &argc, char **argv, const DesktopParts &desktop)
 {
     const LookupParts parts(PluginLoader::program, request.settings());
     const LookupSettings &settings = parts.settings;
-    // Open-Meteo alone needs no engine, and so no GUI application either.
+    // Open-Meteo and the stations alone need no engine, and so no GUI application either.
     const bool usesEngine = settings.asksSearchPage();
-    if (usesEngine)
-        EngineStartup::beforeHeadlessApplication();
+    if (usesEngine && (!desktop.headlessApplication || !desktop.pageEngines))
+        return refuse(CommandLineSentences::needsDesktopPart());
     // In a lookup run stderr carries the program's own lines only, for a script's reader too.
     ProgramMessages::keepOnlyOwn();
-    const std::unique_ptr<QCoreApplication> app = usesEngine ? std::make_unique<QGuiApplication>(argc, argv)
-                                                             : std::make_unique<QCoreApplication>(argc, argv);
+    const std::unique_ptr<QCoreApplication> app =
+        usesEngine ? desktop.headlessApplication(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     // Names the engine's temporary folder, whatever the program file is called.
     QCoreApplication::setApplicationName(u"lumora"_s);
 
     QString error;
-    if (usesEngine && !parts.engineFactory(&error)) {
-        printError(error);
-        return SomeCityUnread;
+    CityLookups::EngineMaker pageEngines;
+    if (usesEngine) {
+        pageEngines = desktop.pageEngines(parts, &error);
+        if (!pageEngines) {
+            printError(error);
+            return SomeCityUnread;
+        }
     }
 
     QList<CityLookup> lookups;
@@ -153,11 +155,7 @@ int lookUp(const Request &request, int &argc, char **argv)
         print(stdout, PrintableText::forTerminal(AirTrend::captionFor(result.city, bars)));
     };
     // One feed of the stations serves every city of the run (LookupParts::secondSources).
-    CityLookups pages(
-        [&parts](BrowserEngine::Events events) {
-            return parts.engine(QCoreApplication::instance(), std::move(events), true);
-        },
-        parts.secondSources(), settings);
+    CityLookups pages(pageEngines, parts.secondSources(), settings);
     handleTerminationSignals(&pages, [&](int signal) {
         // The engines go first: their temporary folders are removed and their pages closed.
         pages.abandon();
@@ -275,6 +273,25 @@ LookupSettings Request::settings() const
     if (stationsFeed)
         settings.stationsFeed = *stationsFeed;
     return settings;
+}
+
+bool Request::needsDesktop() const
+{
+    switch (action) {
+    case Action::Window:
+    case Action::Tray:
+        return true;
+    case Action::LookUp:
+        return settings().asksSearchPage();
+    case Action::Watch:
+        // Each round is a lookup run of its own; only the notifications are the desktop's.
+        return notifyLevel.has_value();
+    case Action::Help:
+    case Action::Version:
+    case Action::UsageError:
+        return false;
+    }
+    return true;
 }
 
 QStringList arguments(int argc, char **argv)
@@ -486,6 +503,12 @@ int refuseWindowWithoutDisplay()
     return NoDisplay;
 }
 
+int refuse(const QString &why)
+{
+    printError(why);
+    return SomeCityUnread;
+}
+
 namespace {
 
 // As coreutils do: output that could not be written is an error, said on stderr.
@@ -497,7 +520,7 @@ int withWriteErrors(int status)
     return status == EveryCityRead ? SomeCityUnread : status;
 }
 
-int runRequest(const Request &request, int &argc, char **argv)
+int runRequest(const Request &request, int &argc, char **argv, const DesktopParts &desktop)
 {
     switch (request.action) {
     case Request::Action::Help:
@@ -511,9 +534,9 @@ int runRequest(const Request &request, int &argc, char **argv)
         print(stderr, usageHint());
         return UsageError;
     case Request::Action::LookUp:
-        return lookUp(request, argc, argv);
+        return lookUp(request, argc, argv, desktop);
     case Request::Action::Watch:
-        return WatchRun::run(request, argc, argv);
+        return WatchRun::run(request, argc, argv, desktop.notifier);
     case Request::Action::Tray:
     case Request::Action::Window:
         break;
@@ -523,9 +546,9 @@ int runRequest(const Request &request, int &argc, char **argv)
 
 } // namespace
 
-int run(const Request &request, int &argc, char **argv)
+int run(const Request &request, int &argc, char **argv, const DesktopParts &desktop)
 {
-    return withWriteErrors(runRequest(request, argc, argv));
+    return withWriteErrors(runRequest(request, argc, argv, desktop));
 }
 
 } // namespace CommandLine

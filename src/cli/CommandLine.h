@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "DesktopParts.h"
 #include "LookupSettings.h"
 
 #include <QString>
@@ -49,6 +50,9 @@ struct Request
 
     // The lookups' settings: the program's, with what the options change.
     LookupSettings settings() const;
+    // The run needs the program's desktop part (DesktopParts): the window, the tray, a lookup
+    // that asks the search page, a watch that notifies.
+    bool needsDesktop() const;
 };
 
 // Exit statuses of a lookup run.
@@ -75,9 +79,14 @@ QString usageHint();
 // returns the exit status.
 int refuseWindowWithoutDisplay();
 
+// Says that the program cannot go on (its desktop part could not be loaded); returns the exit
+// status.
+int refuse(const QString &why);
+
 // Handles every request but Window and Tray (the program starts those): prints what it asks for
-// and returns the exit status.
-// A lookup run starts its own application object from argc and argv.
-int run(const Request &request, int &argc, char **argv);
+// and returns the exit status. A lookup run starts its own application object from argc and
+// argv. What needs the desktop (needsDesktop()) comes from `desktop`; without it such a request
+// is refused.
+int run(const Request &request, int &argc, char **argv, const DesktopParts &desktop = {});
 
 } // namespace CommandLine

@@ -3,6 +3,8 @@
 
 #include "CommandLineSentences.h"
 
+#include "Sentences.h"
+
 using namespace Qt::StringLiterals;
 
 namespace CommandLineSentences {
@@ -124,6 +126,11 @@ QString trendFailed(QStringView city, QStringView message)
 QString noDisplay()
 {
     return u"没有可以打开窗口的显示器（未设置 DISPLAY 或 WAYLAND_DISPLAY）；在终端查询城市请用 lumora 北京"_s;
+}
+
+QString needsDesktopPart()
+{
+    return u"这次运行需要程序的%1，但没有加载它。"_s.arg(Sentences::desktopModule());
 }
 
 QString stdoutUnwritable(QStringView why)

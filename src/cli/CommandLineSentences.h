@@ -39,6 +39,8 @@ QString usageHint();
 QString cityOutcome(QStringView city, QStringView message, QStringView secondSourceMessage);
 QString trendFailed(QStringView city, QStringView message);
 QString noDisplay();
+// A run that needs the desktop part was started without it (the program sends such runs there).
+QString needsDesktopPart();
 QString stdoutUnwritable(QStringView why);
 
 } // namespace CommandLineSentences

@@ -4,6 +4,7 @@
 #include "DesktopNotifications.h"
 
 #include "LumoraConfig.h"
+#include "WatchPrinter.h"
 #include "WatchSentences.h"
 
 #include <QDBusConnection>
@@ -72,4 +73,13 @@ void DesktopNotifications::show(const QString &key, const Notification &notifica
         else
             m_ids.insert(key, reply.value());
     });
+}
+
+WatchRounds::Notifier DesktopNotifications::watchNotifier(QObject *owner)
+{
+    auto *notifications = new DesktopNotifications(
+        [](const QString &why) { WatchPrinter::printProblem(WatchSentences::noNotifications(why)); }, owner);
+    return [notifications](const QString &city, const WatchRounds::Notification &notification) {
+        notifications->show(city, notification);
+    };
 }

@@ -25,6 +25,10 @@ public:
 
     void show(const QString &key, const Notification &notification);
 
+    // A watch's notifier: its crossings of the level shown by notifications owned by `owner`, in
+    // place of the city's earlier one; no service said once on stderr.
+    static WatchRounds::Notifier watchNotifier(QObject *owner);
+
 private:
     void sayUnavailable(const QString &why);
 

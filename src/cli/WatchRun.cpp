@@ -3,9 +3,7 @@
 
 #include "WatchRun.h"
 
-#include "DesktopNotifications.h"
 #include "WatchPrinter.h"
-#include "WatchSentences.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,16 +77,7 @@ WatchRounds::Plan planFor(const CommandLine::Request &request, const QString &pr
     return plan;
 }
 
-WatchRounds::Notifier desktopNotifier(QObject *owner)
-{
-    auto *notifications = new DesktopNotifications(
-        [](const QString &why) { WatchPrinter::printProblem(WatchSentences::noNotifications(why)); }, owner);
-    return [notifications](const QString &city, const WatchRounds::Notification &notification) {
-        notifications->show(city, notification);
-    };
-}
-
-int run(const CommandLine::Request &request, int &argc, char **argv)
+int run(const CommandLine::Request &request, int &argc, char **argv, const NotifierMaker &notifier)
 {
     if (!request.notifyLevel) {
         const QString program = programFile();
@@ -97,14 +86,15 @@ int run(const CommandLine::Request &request, int &argc, char **argv)
     }
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(u"lumora"_s);
-    return watch(request);
+    return watch(request, notifier);
 }
 
-int watch(const CommandLine::Request &request)
+int watch(const CommandLine::Request &request, const NotifierMaker &notifier)
 {
     QObject owner;
+    const bool notifies = request.notifyLevel && notifier;
     return WatchPrinter::run(planFor(request, QCoreApplication::applicationFilePath()), request.json,
-        request.notifyLevel, request.notifyLevel ? desktopNotifier(&owner) : WatchRounds::Notifier());
+        notifies ? request.notifyLevel : std::nullopt, notifies ? notifier(&owner) : WatchRounds::Notifier());
 }
 
 } // namespace WatchRun

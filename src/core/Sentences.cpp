@@ -284,6 +284,11 @@ QString networkModule()
     return u"网络模块"_s;
 }
 
+QString desktopModule()
+{
+    return u"桌面模块"_s;
+}
+
 QString pluginNotFound(QStringView kind, QStringView fileName, const QStringList &lookedIn)
 {
     return u"找不到%1文件 %2（查找位置：%3）。"_s.arg(kind, fileName, lookedIn.join(u"；"_s));

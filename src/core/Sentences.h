@@ -84,9 +84,11 @@ QString stationsNoneNearby(QStringView city, double km);
 QString stationsNoValuesNearby(QStringView city);
 
 // Why a plugin the lookup needs could not be loaded, inside "无法使用 Open-Meteo：%1" and the like:
-// which one (the engine or the network module), where it was looked for, what the loader said.
+// which one (the engine, the network module, or the program's desktop part: the window, the tray,
+// the search page's runs and the notifications), where it was looked for, what the loader said.
 QString engineModule(); // 浏览器引擎
 QString networkModule(); // 网络模块
+QString desktopModule(); // 桌面模块
 QString pluginNotFound(QStringView kind, QStringView fileName, const QStringList &lookedIn);
 QString pluginUnloadable(QStringView kind, QStringView path, QStringView why);
 QString pluginNotOurs(QStringView fileName, QStringView kind);

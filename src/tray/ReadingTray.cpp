@@ -3,6 +3,7 @@
 
 #include "ReadingTray.h"
 
+#include "DesktopNotifications.h"
 #include "LookupParts.h"
 #include "LookupResult.h"
 #include "ShellOpen.h"
@@ -26,7 +27,7 @@ ReadingTray::ReadingTray(const CommandLine::Request &request, std::function<void
               [this] { m_quit(m_status); },
           },
           request.notifyLevel,
-          request.notifyLevel ? WatchRun::desktopNotifier(this) : WatchRounds::Notifier())
+          request.notifyLevel ? DesktopNotifications::watchNotifier(this) : WatchRounds::Notifier())
 {
     m_menu.addAction(WatchSentences::refreshNow(), this, [this] { m_rounds.roundNow(); })
         ->setObjectName(u"refreshAction"_s);

@@ -4,6 +4,7 @@
 #include "TrayRun.h"
 
 #include "Application.h"
+#include "DesktopNotifications.h"
 #include "DisplayCheck.h"
 #include "ReadingTray.h"
 #include "Startup.h"
@@ -36,14 +37,16 @@ int withoutTray(const CommandLine::Request &request, const std::function<int()> 
 int run(const CommandLine::Request &request, int &argc, char **argv)
 {
     if (!DisplayCheck::windowCanOpen())
-        return withoutTray(request, [&] { return WatchRun::run(request, argc, argv); });
+        return withoutTray(request,
+            [&] { return WatchRun::run(request, argc, argv, &DesktopNotifications::watchNotifier); });
     Application app(argc, argv);
     setUpApplication(app);
     QCoreApplication::setApplicationName(u"lumora"_s);
     // The trend and main windows come and go; the tray stays.
     app.setQuitOnLastWindowClosed(false);
     if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return withoutTray(request, [&] { return WatchRun::watch(request); });
+        return withoutTray(
+            request, [&] { return WatchRun::watch(request, &DesktopNotifications::watchNotifier); });
     ReadingTray tray(request, [](int status) { QCoreApplication::exit(status); });
     handleTerminationSignals(&tray, [&](int signal) { tray.stop(CommandLine::SignalBase + signal); });
     tray.start();

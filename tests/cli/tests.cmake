@@ -7,7 +7,8 @@ qt_add_executable(tst_cli ${CMAKE_CURRENT_LIST_DIR}/tst_cli.cpp)
 target_link_libraries(tst_cli PRIVATE lumora_test_support Qt6::Test)
 lumora_test_build(tst_cli widgets)
 target_compile_definitions(tst_cli PRIVATE LUMORA_EXECUTABLE="$<TARGET_FILE:lumora>"
-                                           LUMORA_ENGINE_FILE_NAME="$<TARGET_FILE_NAME:lumora_engine>")
+                                           LUMORA_ENGINE_FILE_NAME="$<TARGET_FILE_NAME:lumora_engine>"
+                                           LUMORA_DESKTOP_FILE_NAME="$<TARGET_FILE_NAME:lumora_desktop>")
 add_dependencies(tst_cli lumora)
 add_test(NAME tst_cli COMMAND tst_cli)
 set_tests_properties(tst_cli PROPERTIES

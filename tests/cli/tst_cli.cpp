@@ -100,7 +100,8 @@ private Q_SLOTS:
     void jsonTrend();
     void writeErrors_data();
     void writeErrors();
-    void engineMissing();
+    void partMissing_data();
+    void partMissing();
     void tenCitiesInOrder();
     void interruptedLookup_data();
     void interruptedLookup();
@@ -660,17 +661,32 @@ void TestCli::writeErrors()
         qPrintable(err));
 }
 
-void TestCli::engineMissing()
+void TestCli::partMissing_data()
 {
-    // The program alone in a folder, with no engine beside it or in the install tree's place.
+    QTest::addColumn<QStringList>("beside"); // the files copied beside the program
+    QTest::addColumn<QString>("missing");
+    // The search page's run is the desktop part's, which loads the engine.
+    QTest::newRow("no engine") << QStringList{QStringLiteral(LUMORA_DESKTOP_FILE_NAME)}
+                               << QStringLiteral(LUMORA_ENGINE_FILE_NAME);
+    QTest::newRow("no desktop part") << QStringList() << QStringLiteral(LUMORA_DESKTOP_FILE_NAME);
+}
+
+void TestCli::partMissing()
+{
+    QFETCH(QStringList, beside);
+    QFETCH(QString, missing);
+    // The program alone in a folder, with only `beside` next to it and nothing in the install
+    // tree's place.
     QTemporaryDir alone;
     const QString program = alone.filePath(u"lumora"_s);
     QVERIFY(QFile::copy(QString::fromLocal8Bit(LUMORA_EXECUTABLE), program));
+    const QString built = QFileInfo(QString::fromLocal8Bit(LUMORA_EXECUTABLE)).absolutePath();
+    for (const QString &file : beside)
+        QVERIFY(QFile::copy(built + u'/' + file, alone.filePath(file)));
     const Run result = run({u"--search-host"_s, server.host(), u"北京"_s}, program);
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(result.out, QString());
-    QVERIFY2(result.err.startsWith(u"lumora: "_s) &&
-            result.err.contains(QStringLiteral(LUMORA_ENGINE_FILE_NAME)) &&
+    QVERIFY2(result.err.startsWith(u"lumora: "_s) && result.err.contains(missing) &&
             result.err.contains(QDir::cleanPath(alone.path())) && result.err.count(u'\n') == 1,
         qPrintable(result.err));
 }

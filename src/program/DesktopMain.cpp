@@ -3,24 +3,28 @@
 
 #include "Application.h"
 #include "CommandLine.h"
-#include "DisplayCheck.h"
+#include "CommandLineDesktop.h"
+#include "DesktopPart.h"
 #include "FontConfigPreload.h"
 #include "ProgramMessages.h"
 #include "Startup.h"
 #include "TrayRun.h"
 #include "Unit1.h"
 
-int main(int argc, char *argv[])
+#include <QtGlobal>
+
+#include <type_traits>
+
+// The desktop part's main: the program loads it (DesktopPart) with the arguments it was given,
+// for the runs that need Qt GUI or D-Bus.
+extern "C" Q_DECL_EXPORT int lumora_desktop_main(int argc, char *argv[])
 {
-    // Read before Qt starts: help, version, usage errors and lookups need no display.
+    static_assert(std::is_same_v<decltype(&lumora_desktop_main), DesktopPart::Entry>);
     const CommandLine::Request request = CommandLine::parse(CommandLine::arguments(argc, argv));
     if (request.action == CommandLine::Request::Action::Tray)
         return TrayRun::run(request, argc, argv);
     if (request.action != CommandLine::Request::Action::Window)
-        return CommandLine::run(request, argc, argv);
-    // The window needs a display; without one the user is told how to look a city up instead.
-    if (!DisplayCheck::windowCanOpen())
-        return CommandLine::refuseWindowWithoutDisplay();
+        return CommandLine::run(request, argc, argv, commandLineDesktopParts());
 
     // Started from a terminal, the window writes nothing there but its own categories.
     ProgramMessages::keepOnlyOwn();
