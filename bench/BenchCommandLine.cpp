@@ -6,8 +6,11 @@
 #include "BenchClock.h"
 #include "BenchFigures.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -28,17 +31,35 @@ struct Timed
     QByteArray err;
 };
 
-// Runs a program to its end in an event loop (the page server answers from it); start to exit.
-Timed timed(const QString &program, const QStringList &args, const QString &certificateFile = {})
+// As from a terminal without a display.
+QProcessEnvironment terminalEnvironment()
 {
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!certificateFile.isEmpty())
-        env.insert(u"SSL_CERT_FILE"_s, certificateFile);
     env.remove(u"QTWEBENGINE_CHROMIUM_FLAGS"_s);
-    // As from a terminal without a display.
     env.remove(u"DISPLAY"_s);
     env.remove(u"WAYLAND_DISPLAY"_s);
+    return env;
+}
+
+// The stations' run, with the stand-in trusted as `stations` says. With the system's store, none
+// of OpenSSL's variables a shell may carry: a user's run has none.
+QProcessEnvironment stationsEnvironment(const StationsAddress &stations)
+{
+    QProcessEnvironment env = terminalEnvironment();
+    if (stations.trust == StationsTrust::SystemStore) {
+        env.remove(u"SSL_CERT_FILE"_s);
+        env.remove(u"SSL_CERT_DIR"_s);
+    } else {
+        env.insert(u"SSL_CERT_FILE"_s, stations.certificateFile);
+    }
+    return env;
+}
+
+// Runs a program to its end in an event loop (the page server answers from it); start to exit.
+Timed timed(
+    const QString &program, const QStringList &args, const QProcessEnvironment &env = terminalEnvironment())
+{
+    QProcess process;
     process.setProcessEnvironment(env);
     QEventLoop loop;
     Timed result;
@@ -65,6 +86,33 @@ Timed timed(const QString &program, const QStringList &args, const QString &cert
 
 } // namespace
 
+StationsTrust stationsTrust(const QString &certificateFile)
+{
+    const QList<QSslCertificate> wanted = QSslCertificate::fromPath(certificateFile, QSsl::Pem);
+    if (wanted.isEmpty())
+        return StationsTrust::CertificateFile;
+    // OpenSSL looks an authority up by the hash of its subject, in a file named HHHHHHHH.N.
+    static const QRegularExpression hashName(u"^[0-9a-f]{8}\\.[0-9]+$"_s);
+    const QDir store(u"/etc/ssl/certs"_s);
+    for (const QString &name : store.entryList(QDir::Files)) {
+        if (hashName.match(name).hasMatch() &&
+            QSslCertificate::fromPath(store.filePath(name), QSsl::Pem).contains(wanted.first()))
+            return StationsTrust::SystemStore;
+    }
+    return StationsTrust::CertificateFile;
+}
+
+QString describe(StationsTrust trust)
+{
+    return trust == StationsTrust::SystemStore
+        ? u"The stations' stand-in is trusted through the system's store (its certificate in "
+          u"/etc/ssl/certs under its subject hash, as a public platform's authority is); the program "
+          u"runs without SSL_CERT_FILE, as a user's does."_s
+        : u"The stations' stand-in is trusted through SSL_CERT_FILE: the program also reads the system's "
+          u"bundle, which a user's run does not (bench/run puts the stand-in in the system's store only in "
+          u"a private mount namespace, which needs root)."_s;
+}
+
 QList<Row> measure(const QString &lumora, const QString &searchHost, const QString &pageUrl,
     const QString &chromium, const MeteoAddresses &meteo, const StationsAddress &stations, int runs,
     int maxRuns)
@@ -73,6 +121,7 @@ QList<Row> measure(const QString &lumora, const QString &searchHost, const QStri
         u"南京"_s, u"西安"_s, u"武汉"_s};
     constexpr double OneCityGoal = 0.5, TenCitiesGoal = 2, SecondSourceGoal = 0.2, StationsGoal = 0.2;
     QList<double> one, ten, dumpDom, model, station;
+    const QProcessEnvironment stationsRun = stationsEnvironment(stations);
     const auto undecided = [&] {
         return Verdict::judge(Verdict::ratio(one, dumpDom), OneCityGoal) == Verdict::Outcome::Undecided ||
             Verdict::judge(Verdict::ratio(ten, one), TenCitiesGoal) == Verdict::Outcome::Undecided ||
@@ -93,9 +142,8 @@ QList<Row> measure(const QString &lumora, const QString &searchHost, const QStri
             {u"--source=open-meteo"_s, u"--open-meteo-geocoding"_s, meteo.geocoding,
                 u"--open-meteo-air-quality"_s, meteo.airQuality, u"北京"_s});
         // The stations alone: no engine, one feed of 2,000 stations over HTTPS from this machine.
-        const Timed s =
-            timed(lumora, {u"--source=stations"_s, u"--stations-feed"_s, stations.feed, u"北京"_s},
-                stations.certificateFile);
+        const Timed s = timed(
+            lumora, {u"--source=stations"_s, u"--stations-feed"_s, stations.feed, u"北京"_s}, stationsRun);
         if (l.exitCode != 0 || !l.out.startsWith("北京")) {
             std::fprintf(
                 stderr, "lumora 北京: status %d, %s%s\n", l.exitCode, l.out.constData(), l.err.constData());
@@ -115,9 +163,10 @@ QList<Row> measure(const QString &lumora, const QString &searchHost, const QStri
                 m.out.constData(), m.err.constData());
             return {};
         }
+        // Its line is the proof that the stand-in is trusted the way the table says.
         if (s.exitCode != 0 || !s.out.startsWith("北京")) {
-            std::fprintf(stderr, "lumora --source=stations 北京: status %d, %s%s\n", s.exitCode,
-                s.out.constData(), s.err.constData());
+            std::fprintf(stderr, "lumora --source=stations 北京: status %d, %s%s\n%s\n", s.exitCode,
+                s.out.constData(), s.err.constData(), qPrintable(describe(stations.trust)));
             return {};
         }
         if (r == 0)
@@ -138,7 +187,7 @@ QList<Row> measure(const QString &lumora, const QString &searchHost, const QStri
         return Row{what, programCell, referenceCell, Verdict::text(r),
             goal + u": "_s + Verdict::name(outcome), goal + u", "_s + Verdict::text(r), outcome};
     };
-    return {
+    QList<Row> rows{
         judged(u"command line, one city, to exit"_s, ms(oneMs),
             u"chromium --headless --dump-dom "_s + ms(chromiumMs), one, dumpDom, OneCityGoal),
         judged(u"command line, ten cities, to exit"_s, ms(tenMs), u"one city "_s + ms(oneMs), ten, one,
@@ -148,6 +197,10 @@ QList<Row> measure(const QString &lumora, const QString &searchHost, const QStri
         judged(u"lookup by the stations, to exit"_s, ms(stationsMs),
             u"lumora 北京 through the search page "_s + ms(oneMs), station, one, StationsGoal),
     };
+    // A figure of a run no user makes says so in the summary too.
+    if (stations.trust == StationsTrust::CertificateFile)
+        rows.last().figure += u", the stand-in trusted through SSL_CERT_FILE"_s;
+    return rows;
 }
 
 } // namespace BenchCommandLine

@@ -29,11 +29,30 @@ struct MeteoAddresses
     QString geocoding, airQuality;
 };
 
-// The national stations' feed served on this machine over HTTPS, and the file of the certificate
-// that makes the program trust it (SSL_CERT_FILE).
+// How the program is made to trust the stations' stand-in.
+enum class StationsTrust {
+    // Its certificate is among the system's authorities (/etc/ssl/certs, under its subject hash),
+    // where Qt finds a public platform's authority as a handshake needs it: the program runs
+    // without SSL_CERT_FILE, as a user's does. bench/run puts it there in a mount namespace of
+    // its own.
+    SystemStore,
+    // SSL_CERT_FILE names it: the program then also reads the system's whole bundle to trust it
+    // beside the file's, which a user's run does not.
+    CertificateFile,
+};
+
+// SystemStore when a file of /etc/ssl/certs named as OpenSSL looks authorities up holds the
+// certificate of `certificateFile`.
+StationsTrust stationsTrust(const QString &certificateFile);
+// One sentence for the table's notes.
+QString describe(StationsTrust trust);
+
+// The national stations' feed served on this machine over HTTPS, the file of the certificate it
+// shows, and how the program trusts it.
 struct StationsAddress
 {
     QString feed, certificateFile;
+    StationsTrust trust = StationsTrust::CertificateFile;
 };
 
 // The command line's rows: one city and ten cities through the search page, and one city by the

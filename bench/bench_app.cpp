@@ -24,7 +24,8 @@
 // Needs a display for the windows (bench/run starts one with xvfb-run).
 //
 //   bench_app [--runs R] [--max-runs R] [--rounds R] [--max-rounds R] [--lookups N]
-//             [--chromium PATH] [--start-up-only] [--trend-only] [--watch-only]
+//             [--chromium PATH] [--start-up-only] [--trend-only] [--command-line-only]
+//             [--later-only] [--watch-only]
 #include "BenchClock.h"
 #include "BenchCommandLine.h"
 #include "BenchFigures.h"
@@ -426,6 +427,7 @@ int main(int argc, char *argv[])
     const QStringList args = app.arguments();
     bool startUpOnly = false; // start-up alone, for looking into it
     bool trendOnly = false; // the trend window's row alone
+    bool commandLineOnly = false; // the command line's rows alone, for quick measuring
     bool laterOnly = false; // later lookups alone, for looking into them
     bool watchOnly = false; // the watch's and the tray's rows alone
     for (qsizetype i = 1; i < args.size(); ++i) {
@@ -446,6 +448,8 @@ int main(int argc, char *argv[])
             startUpOnly = true;
         else if (args.at(i) == u"--trend-only")
             trendOnly = true;
+        else if (args.at(i) == u"--command-line-only")
+            commandLineOnly = true;
         else if (args.at(i) == u"--later-only")
             laterOnly = true;
         else if (args.at(i) == u"--watch-only")
@@ -479,6 +483,21 @@ int main(int argc, char *argv[])
         qPrintable(loadBefore));
     std::fflush(stdout);
 
+    // The load, and every goal judged in this run with its verdict.
+    const auto printSummary = [&] {
+        std::printf("Load average before the run %s, after it %s (%d cores).\n", qPrintable(loadBefore),
+            qPrintable(loadAverage()), QThread::idealThreadCount());
+        std::printf("\nSummary, each goal's verdict:\n");
+        std::map<Verdict::Outcome, int> tally;
+        for (const JudgedGoal &g : judgedGoals) {
+            ++tally[g.outcome];
+            std::printf("  %-10s %-40s %s\n", qPrintable(Verdict::name(g.outcome)), qPrintable(g.what),
+                qPrintable(g.figure));
+        }
+        std::printf("Goals: %d met, %d not met, %d undecided, of %lld.\n", tally[Verdict::Outcome::Met],
+            tally[Verdict::Outcome::NotMet], tally[Verdict::Outcome::Undecided],
+            qlonglong(judgedGoals.size()));
+    };
     const auto failed = [](const QString &what, const Run &run) {
         std::fprintf(stderr, "%s failed (exit %d): %s\n", qPrintable(what), run.exitCode,
             run.lines.join(" | ").constData());
@@ -531,7 +550,8 @@ int main(int argc, char *argv[])
         return BenchWatch::measure(
             QString::fromLocal8Bit(LUMORA_EXECUTABLE), server.host(), bareWatch, bareTray, runs, maxRuns);
     };
-    const auto printWatch = [&](const QList<BenchCommandLine::Row> &rows) {
+    // Rows with a goal, kept for the summary.
+    const auto printRows = [&](const QList<BenchCommandLine::Row> &rows) {
         for (const BenchCommandLine::Row &r : rows) {
             row(r.what, r.lumora, r.reference, r.ratio, r.goal);
             judgedGoals.append({r.what, r.figure, r.outcome});
@@ -544,7 +564,7 @@ int main(int argc, char *argv[])
         std::printf("\n%d runs of each (after one warm-up run), medians.\n", runs);
         row(u"measure"_s, u"Lumora"_s, u"reference"_s, u"ratio [95 % interval]"_s, u"goal"_s);
         std::printf("%s\n", QByteArray(148, '-').constData());
-        printWatch(rows);
+        printRows(rows);
         return 0;
     }
     if (trendOnly) {
@@ -554,6 +574,30 @@ int main(int argc, char *argv[])
         row(u"measure"_s, u"Lumora"_s, u"reference"_s, u"ratio [95 % interval]"_s);
         std::printf("%s\n", QByteArray(148, '-').constData());
         printTrend();
+        return 0;
+    }
+
+    // The command line, from process start to exit (see BenchCommandLine). The stations' feed has
+    // 2,000 stations, about as many as the platform publishes.
+    StationServer platform;
+    platform.setRows(StationRows::standIn(2000));
+    const BenchCommandLine::StationsAddress stations{platform.feed(), StationServer::trustedCertificateFile(),
+        BenchCommandLine::stationsTrust(StationServer::trustedCertificateFile())};
+    const auto measureCommandLine = [&] {
+        return BenchCommandLine::measure(QString::fromLocal8Bit(LUMORA_EXECUTABLE), server.host(), pageUrl,
+            chromium, {meteo.geocoding(), meteo.airQuality()}, stations, runs, maxRuns);
+    };
+    if (commandLineOnly) {
+        const QList<BenchCommandLine::Row> rows = measureCommandLine();
+        if (rows.isEmpty())
+            return 1;
+        std::printf("\n%d runs of each (after one warm-up run), medians; a goal still undecided gets more, "
+                    "up to %d runs.\n%s\n",
+            runs, maxRuns, qPrintable(BenchCommandLine::describe(stations.trust)));
+        row(u"measure"_s, u"Lumora"_s, u"reference"_s, u"ratio [95 % interval]"_s, u"goal"_s);
+        std::printf("%s\n", QByteArray(148, '-').constData());
+        printRows(rows);
+        printSummary();
         return 0;
     }
 
@@ -604,7 +648,7 @@ int main(int argc, char *argv[])
 
     // Filled in by the stages below: how many rounds each took.
     int firstLookupRuns = 0, memoryRuns = 0, lookupRounds = 0;
-    const auto printHeader = [&] {
+    const auto printHeader = [&](const QString &note = {}) {
         std::printf(
             "\n%d runs of each (after one warm-up run for times), medians; %d lookups in one process, "
             "%d times. A goal still undecided gets more, up to %d runs and %d rounds of lookups.\n",
@@ -615,6 +659,8 @@ int main(int argc, char *argv[])
         std::printf(
             "Runs taken: start-up %lld, first lookup %d, peak memory %d; rounds of later lookups %d.\n",
             qlonglong(lumoraPaint.size()), firstLookupRuns, memoryRuns, lookupRounds);
+        if (!note.isEmpty())
+            std::printf("%s\n", qPrintable(note));
         row(u"measure"_s, u"Lumora"_s, u"reference"_s, u"ratio [95 % interval]"_s, u"goal"_s);
         std::printf("%s\n", QByteArray(148, '-').constData());
     };
@@ -684,15 +730,9 @@ int main(int argc, char *argv[])
     }
     firstLookupRuns = int(lumoraFirst.size());
 
-    // The command line, from process start to exit (see BenchCommandLine). The stations' feed has
-    // 2,000 stations, about as many as the platform publishes.
-    StationServer platform;
-    platform.setRows(StationRows::standIn(2000));
-    const QList<BenchCommandLine::Row> commandLine = laterOnly
-        ? QList<BenchCommandLine::Row>()
-        : BenchCommandLine::measure(QString::fromLocal8Bit(LUMORA_EXECUTABLE), server.host(), pageUrl,
-              chromium, {meteo.geocoding(), meteo.airQuality()},
-              {platform.feed(), StationServer::trustedCertificateFile()}, runs, maxRuns);
+    // The command line, from process start to exit.
+    const QList<BenchCommandLine::Row> commandLine =
+        laterOnly ? QList<BenchCommandLine::Row>() : measureCommandLine();
     if (!laterOnly && (commandLine.isEmpty() || !measureTrend()))
         return 1;
     const QList<BenchCommandLine::Row> watchRows =
@@ -909,20 +949,6 @@ int main(int argc, char *argv[])
         std::printf("Lumora's engine runs with %s.\n",
             engineFlags.isEmpty() ? "no extra flags" : qPrintable(u"\"%1\""_s.arg(engineFlags)));
     };
-    const auto printSummary = [&] {
-        std::printf("Load average before the run %s, after it %s (%d cores).\n", qPrintable(loadBefore),
-            qPrintable(loadAverage()), QThread::idealThreadCount());
-        std::printf("\nSummary, each goal's verdict:\n");
-        std::map<Verdict::Outcome, int> tally;
-        for (const JudgedGoal &g : judgedGoals) {
-            ++tally[g.outcome];
-            std::printf("  %-10s %-40s %s\n", qPrintable(Verdict::name(g.outcome)), qPrintable(g.what),
-                qPrintable(g.figure));
-        }
-        std::printf("Goals: %d met, %d not met, %d undecided, of %lld.\n", tally[Verdict::Outcome::Met],
-            tally[Verdict::Outcome::NotMet], tally[Verdict::Outcome::Undecided],
-            qlonglong(judgedGoals.size()));
-    };
     if (laterOnly) {
         printHeader();
         printLater();
@@ -945,7 +971,7 @@ int main(int argc, char *argv[])
     }
 
     // The table.
-    printHeader();
+    printHeader(BenchCommandLine::describe(stations.trust));
     printStartUp();
 
     const double first = median(lumoraFirst), chromiumMs = median(chromiumFirst);
@@ -956,12 +982,9 @@ int main(int argc, char *argv[])
     // Both to exit: the kernel counts a process's CPU time when it has ended.
     row(u"  CPU time, process start to exit"_s, ms(median(lumoraFirstCpu)),
         u"headless Chromium "_s + ms(median(chromiumFirstCpu)), interval(lumoraFirstCpu, chromiumFirstCpu));
-    for (const BenchCommandLine::Row &r : commandLine) {
-        row(r.what, r.lumora, r.reference, r.ratio, r.goal);
-        judgedGoals.append({r.what, r.figure, r.outcome});
-    }
+    printRows(commandLine);
     printTrend();
-    printWatch(watchRows);
+    printRows(watchRows);
     printLater();
 
     const auto memoryCell = [](const QList<qint64> &m) {

@@ -23,8 +23,8 @@ for help in --help -h; do
     out=$(run "$help" 2>"$tmp/err"); status=$?
     [ $status -eq 0 ] || fail "$help: exit $status"
     [ ! -s "$tmp/err" ] || fail "$help: stderr: $(cat "$tmp/err")"
-    for word in "Usage: bench/run" --runs --lookups --chromium --start-up-only --trend-only --later-only --rounds "start-up" "first lookup" \
-        "later lookups" memory "trend window" "15 to 20 minutes" bench/run-matcher; do
+    for word in "Usage: bench/run" --runs --lookups --chromium --start-up-only --command-line-only --trend-only --later-only --rounds "start-up" "first lookup" \
+        "command line" "later lookups" memory "trend window" "15 to 20 minutes" bench/run-matcher; do
         grep -qF -- "$word" <<<"$out" || fail "$help: no '$word' in the usage"
     done
 done
