@@ -54,8 +54,7 @@ void StationServer::answer(QTcpSocket *socket)
         const QDateTime time = hour();
         switch (m_answer) {
         case Answer::Feed:
-            reply(socket, 200, "application/json; charset=utf-8",
-                "\xEF\xBB\xBF" + StationRows::feed(m_rows, time));
+            reply(socket, 200, "application/json; charset=utf-8", "\xEF\xBB\xBF" + feedBytes(time));
             return;
         case Answer::Html:
             reply(socket, 200, "text/html; charset=utf-8", PageServer::html(u"<p>系统维护中</p>"_s));
@@ -84,6 +83,13 @@ void StationServer::answer(QTcpSocket *socket)
             return;
         }
     }
+}
+
+const QByteArray &StationServer::feedBytes(const QDateTime &hour)
+{
+    if (!m_made.hour.isValid() || m_made.hour != hour)
+        m_made = {hour, StationRows::feed(m_rows, hour)};
+    return m_made.bytes;
 }
 
 StationServer::~StationServer()

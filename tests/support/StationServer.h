@@ -39,9 +39,17 @@ public:
     void setAnswer(Answer answer) { m_answer = answer; }
     // Each answer waits this long first.
     void setDelay(std::chrono::milliseconds delay) { m_delay = delay; }
-    void setRows(const QList<StationRows::Row> &rows) { m_rows = rows; }
+    void setRows(const QList<StationRows::Row> &rows)
+    {
+        m_rows = rows;
+        m_made = {};
+    }
     // The feed's hour; unset, the hour now in China, as the platform would have it.
-    void setHour(const QDateTime &hour) { m_hour = hour; }
+    void setHour(const QDateTime &hour)
+    {
+        m_hour = hour;
+        m_made = {};
+    }
     QDateTime hour() const;
     // The feed's address.
     QString feed() const;
@@ -62,5 +70,14 @@ private:
     std::chrono::milliseconds m_delay{0};
     QList<StationRows::Row> m_rows = StationRows::standIn();
     QDateTime m_hour;
+    // The feed's bytes for the hour they were made for: a benchmark times the program reading
+    // them, not this server writing a megabyte of JSON at each request.
+    struct Made
+    {
+        QDateTime hour;
+        QByteArray bytes;
+    };
+    Made m_made;
+    const QByteArray &feedBytes(const QDateTime &hour);
     QList<QPointer<QTcpSocket>> m_held;
 };
