@@ -3,16 +3,18 @@
 
 #include "StationFeed.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QJsonValue>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <simdjson.h>
+
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string_view>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -193,29 +195,94 @@ struct Row
     qint64 hour = 0; // ms since 1970 UTC
 };
 
-// One row, or none when it is no published station of a known hour. The keys are looked up, not
-// walked: a row has some thirty, and the feed some two thousand rows.
-std::optional<Row> rowOf(const QJsonObject &object)
+// The keys of a row that the program reads; a row has some thirty.
+enum class Key {
+    Area,
+    IsPublish,
+    TimePoint,
+    TimePointStr,
+    PM2_5,
+    PM10,
+    O3,
+    NO2,
+    SO2,
+    CO,
+    Latitude,
+    Longitude
+};
+constexpr std::array<std::pair<std::string_view, Key>, 12> Keys = {{{"Area", Key::Area},
+    {"IsPublish", Key::IsPublish}, {"TimePoint", Key::TimePoint}, {"TimePointStr", Key::TimePointStr},
+    {"PM2_5", Key::PM2_5}, {"PM10", Key::PM10}, {"O3", Key::O3}, {"NO2", Key::NO2}, {"SO2", Key::SO2},
+    {"CO", Key::CO}, {"Latitude", Key::Latitude}, {"Longitude", Key::Longitude}}};
+
+// A value as the reading rules take it: a number, a string, true or false, null, or only the kind
+// of an object or an array (nothing reads inside them). A key that is not there is undefined.
+QJsonValue valueOf(simdjson::dom::element element)
+{
+    switch (element.type()) {
+    // Each accessor asked for the type the element has: none of them can fail.
+    case simdjson::dom::element_type::INT64:
+        return double(element.get_int64().value_unsafe());
+    case simdjson::dom::element_type::UINT64:
+        return double(element.get_uint64().value_unsafe());
+    case simdjson::dom::element_type::DOUBLE:
+        return element.get_double().value_unsafe();
+    case simdjson::dom::element_type::STRING: {
+        const std::string_view text = element.get_string().value_unsafe();
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    }
+    case simdjson::dom::element_type::BOOL:
+        return element.get_bool().value_unsafe();
+    case simdjson::dom::element_type::NULL_VALUE:
+        return QJsonValue::Null;
+    case simdjson::dom::element_type::OBJECT:
+        return QJsonValue::Object;
+    case simdjson::dom::element_type::ARRAY:
+        break;
+    }
+    return QJsonValue::Array;
+}
+
+// A row's values by key, its fields walked once; a key given twice counts with its last value.
+struct Fields
+{
+    std::array<QJsonValue, Keys.size()> values;
+
+    explicit Fields(simdjson::dom::object object)
+    {
+        values.fill(QJsonValue(QJsonValue::Undefined));
+        for (const simdjson::dom::key_value_pair field : object)
+            for (const auto &[name, key] : Keys)
+                if (field.key == name) {
+                    values[size_t(key)] = valueOf(field.value);
+                    break;
+                }
+    }
+    const QJsonValue &operator[](Key key) const { return values[size_t(key)]; }
+};
+
+// One row, or none when it is no published station of a known hour.
+std::optional<Row> rowOf(const Fields &fields)
 {
     Row row;
-    row.station.area = object.value("Area"_L1).toString().trimmed();
-    if (row.station.area.isEmpty() || !isPublished(object.value("IsPublish"_L1)))
+    row.station.area = fields[Key::Area].toString().trimmed();
+    if (row.station.area.isEmpty() || !isPublished(fields[Key::IsPublish]))
         return std::nullopt;
-    std::optional<qint64> hour = msOfTimePoint(object.value("TimePoint"_L1));
+    std::optional<qint64> hour = msOfTimePoint(fields[Key::TimePoint]);
     if (!hour)
-        hour = msOfTimePointStr(object.value("TimePointStr"_L1));
+        hour = msOfTimePointStr(fields[Key::TimePointStr]);
     if (!hour)
         return std::nullopt;
     row.hour = *hour;
     ChinaAqi::Concentrations &values = row.station.values;
-    values.pm2_5 = concentrationIn(object.value("PM2_5"_L1));
-    values.pm10 = concentrationIn(object.value("PM10"_L1));
-    values.o3 = concentrationIn(object.value("O3"_L1));
-    values.no2 = concentrationIn(object.value("NO2"_L1));
-    values.so2 = concentrationIn(object.value("SO2"_L1));
-    values.co = concentrationIn(object.value("CO"_L1));
-    row.station.latitude = coordinateIn(object.value("Latitude"_L1), 90);
-    row.station.longitude = coordinateIn(object.value("Longitude"_L1), 180);
+    values.pm2_5 = concentrationIn(fields[Key::PM2_5]);
+    values.pm10 = concentrationIn(fields[Key::PM10]);
+    values.o3 = concentrationIn(fields[Key::O3]);
+    values.no2 = concentrationIn(fields[Key::NO2]);
+    values.so2 = concentrationIn(fields[Key::SO2]);
+    values.co = concentrationIn(fields[Key::CO]);
+    row.station.latitude = coordinateIn(fields[Key::Latitude], 90);
+    row.station.longitude = coordinateIn(fields[Key::Longitude], 180);
     if (!row.station.latitude || !row.station.longitude)
         row.station.latitude = row.station.longitude = std::nullopt;
     return row;
@@ -274,26 +341,28 @@ std::variant<Feed, Fault> read(QByteArrayView json)
     const QByteArrayView start = json.trimmed();
     if (start.startsWith('<'))
         return Fault{u"平台返回了网页，不是数据"_s};
-    QJsonParseError error;
-    const QJsonDocument document =
-        QJsonDocument::fromJson(QByteArray::fromRawData(json.data(), json.size()), &error);
-    if (error.error != QJsonParseError::NoError)
+    // simdjson reads the whole text, checking it as strictly as the JSON standard asks (UTF-8
+    // included), at several times the speed of a tree of QJsonValues: the feed is a megabyte.
+    simdjson::dom::parser parser;
+    simdjson::dom::element document;
+    if (parser.parse(json.data(), size_t(json.size())).get(document) != simdjson::SUCCESS)
         return Fault{u"不是 JSON"_s};
-    if (!document.isArray())
+    simdjson::dom::array rows;
+    if (document.get_array().get(rows) != simdjson::SUCCESS)
         return Fault{u"不是站点列表"_s};
-    const QJsonArray rows = document.array();
-    if (rows.size() > MaxRows)
+    if (rows.size() > size_t(MaxRows))
         return Fault{u"超过 %1 个站点"_s.arg(MaxRows)};
-    if (rows.isEmpty())
+    if (rows.size() == 0)
         return Fault{u"站点列表是空的"_s};
 
     QList<Row> read;
-    read.reserve(rows.size());
+    read.reserve(qsizetype(rows.size()));
     qint64 newest = std::numeric_limits<qint64>::min();
-    for (const QJsonValue &value : rows) {
-        if (!value.isObject())
+    for (const simdjson::dom::element value : rows) {
+        simdjson::dom::object object;
+        if (value.get_object().get(object) != simdjson::SUCCESS)
             return Fault{u"不是站点列表"_s};
-        std::optional<Row> row = rowOf(value.toObject());
+        std::optional<Row> row = rowOf(Fields(object));
         if (!row)
             continue;
         newest = std::max(newest, row->hour);

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void hours();
     void values_data();
     void values();
+    void repeatedKey();
     void rowsLeftOut();
     void cityByName_data();
     void cityByName();
@@ -145,9 +146,9 @@ void TestStationFeed::values_data()
     QTest::newRow("with an exponent") << QJsonValue(u"1.5e2"_s) << 150.0;
     QTest::newRow("seventeen digits") << QJsonValue(u"12345678901234567"_s) << 12345678901234567.0;
     QTest::newRow("a tenth, as the nearest double") << QJsonValue(u"0.3"_s) << 0.3;
-    for (const QJsonValue &missing :
-        {QJsonValue(QJsonValue::Null), QJsonValue(u""_s), QJsonValue(u"NA"_s), QJsonValue(u"/"_s),
-            QJsonValue(u"—"_s), QJsonValue(u"-"_s), QJsonValue(u"<"_s), QJsonValue(true)})
+    for (const QJsonValue &missing : {QJsonValue(QJsonValue::Null), QJsonValue(u""_s), QJsonValue(u"NA"_s),
+             QJsonValue(u"/"_s), QJsonValue(u"—"_s), QJsonValue(u"-"_s), QJsonValue(u"<"_s), QJsonValue(true),
+             QJsonValue(QJsonObject{{u"value"_s, 71}}), QJsonValue(QJsonArray{71})})
         QTest::addRow(
             "missing: %s", qPrintable(QJsonDocument(QJsonArray{missing}).toJson(QJsonDocument::Compact)))
             << missing << -1.0;
@@ -166,6 +167,15 @@ void TestStationFeed::values()
         QVERIFY2(!pm2_5, qPrintable(QString::number(pm2_5.value_or(0))));
     else
         QCOMPARE(pm2_5, expected);
+}
+
+void TestStationFeed::repeatedKey()
+{
+    // As JavaScript and Qt's own JSON read it, a key given twice counts with its last value.
+    QByteArray json = oneRow({{u"PM2_5"_s, 71}});
+    QVERIFY(json.contains("\"PM2_5\":71"));
+    json.replace("\"PM2_5\":71", "\"PM2_5\":5,\"PM2_5\":71");
+    QCOMPARE(feedOf(json).stations.constFirst().values.pm2_5, 71.0);
 }
 
 void TestStationFeed::rowsLeftOut()
