@@ -3,17 +3,18 @@
 
 #include "StationFeed.h"
 
-#include <QJsonValue>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTimeZone>
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -52,9 +53,33 @@ std::optional<double> &slot(ChinaAqi::Concentrations &values, Pollutant pollutan
     return values.co;
 }
 
-// A number written as text: none for anything else. Every marker of a missing value ("", "NA",
-// "/", "—") fails at its first character, before any conversion.
-std::optional<double> numberIn(QStringView text)
+// A value of a row as the reading rules take it: its kind, and a number or a text (UTF-8, in the
+// parser's document). Nothing inside an object or an array is read, and a key not there is
+// missing.
+struct Value
+{
+    enum class Kind { Missing, Null, Bool, Number, Text, Other };
+    Kind kind = Kind::Missing;
+    double number = 0;
+    bool flag = false;
+    std::string_view text;
+
+    // The text as Qt's string; empty for anything that is no text.
+    QString string() const
+    {
+        return kind == Kind::Text ? QString::fromUtf8(text.data(), qsizetype(text.size())) : QString();
+    }
+};
+
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// A number written as text (UTF-16, or ASCII as the feed writes its figures): none for anything
+// else. Every marker of a missing value ("", "NA", "/", "—") fails at its first character,
+// before any conversion.
+template <typename Text> std::optional<double> numberIn(Text text)
 {
     text = text.trimmed();
     if (text.isEmpty())
@@ -87,39 +112,56 @@ std::optional<double> numberIn(QStringView text)
         const double number = double(mantissa) / Powers[qMax(0, decimals)];
         return first == u'-' ? -number : number;
     }
-    bool ok = false;
-    const double number = text.toDouble(&ok);
-    return ok && std::isfinite(number) ? std::optional(number) : std::nullopt;
+    if constexpr (std::is_same_v<Text, QStringView>) {
+        bool ok = false;
+        const double number = text.toDouble(&ok);
+        return ok && std::isfinite(number) ? std::optional(number) : std::nullopt;
+    } else {
+        // Rare (an exponent, many digits): Qt's reading of the same text as a string.
+        const QString utf16 = text.toString();
+        return numberIn(QStringView(utf16));
+    }
+}
+
+// A concentration written as text. Below the detection limit ("<3") counts as half the limit,
+// the usual stand-in: left out, it would raise the city's mean, and the limit itself would
+// overstate it.
+template <typename Text> std::optional<double> concentrationInText(Text text)
+{
+    const Text view = text.trimmed();
+    if (view.startsWith(u'<')) {
+        const std::optional<double> limit = numberIn(view.sliced(1));
+        return limit && *limit > 0 ? std::optional(*limit / 2) : std::nullopt;
+    }
+    const std::optional<double> number = numberIn(view);
+    return number && *number >= 0 ? number : std::nullopt;
 }
 
 // A number as the feed writes one: a JSON number or a string of one; null and every word is none.
-std::optional<double> numberIn(const QJsonValue &value)
+std::optional<double> numberIn(const Value &value)
 {
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        return std::isfinite(number) ? std::optional(number) : std::nullopt;
-    }
-    return value.isString() ? numberIn(QStringView(value.toString())) : std::nullopt;
+    if (value.kind == Value::Kind::Number)
+        return std::isfinite(value.number) ? std::optional(value.number) : std::nullopt;
+    if (value.kind != Value::Kind::Text)
+        return std::nullopt;
+    // ASCII, as the feed writes its figures, is read where it is; other text as Qt's string.
+    if (isAscii(value.text))
+        return numberIn(QLatin1StringView(value.text.data(), qsizetype(value.text.size())));
+    const QString text = value.string();
+    return numberIn(QStringView(text));
 }
 
-// A concentration: none for a missing or negative one. Below the detection limit ("<3") counts
-// as half the limit, the usual stand-in: left out, it would raise the city's mean, and the limit
-// itself would overstate it.
-std::optional<double> concentrationIn(const QJsonValue &value)
+// A concentration: none for a missing or negative one.
+std::optional<double> concentrationIn(const Value &value)
 {
-    std::optional<double> number;
-    if (value.isString()) {
-        const QString text = value.toString();
-        const QStringView view = QStringView(text).trimmed();
-        if (view.startsWith(u'<')) {
-            const std::optional<double> limit = numberIn(view.sliced(1));
-            return limit && *limit > 0 ? std::optional(*limit / 2) : std::nullopt;
-        }
-        number = numberIn(view);
-    } else {
-        number = numberIn(value);
+    if (value.kind != Value::Kind::Text) {
+        const std::optional<double> number = numberIn(value);
+        return number && *number >= 0 ? number : std::nullopt;
     }
-    return number && *number >= 0 ? number : std::nullopt;
+    if (isAscii(value.text))
+        return concentrationInText(QLatin1StringView(value.text.data(), qsizetype(value.text.size())));
+    const QString text = value.string();
+    return concentrationInText(QStringView(text));
 }
 
 // Hours this century only: anything else is not a time of this feed.
@@ -131,15 +173,14 @@ std::optional<qint64> ofThisCentury(qint64 ms)
 
 // "/Date(1775059200000)/" (milliseconds since 1970 UTC; an offset after them changes nothing),
 // or the milliseconds as a number; none for any other value or a time not of this century.
-std::optional<qint64> msOfTimePoint(const QJsonValue &value)
+std::optional<qint64> msOfTimePoint(const Value &value)
 {
     std::optional<qint64> ms;
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        if (std::isfinite(number))
-            ms = qint64(number);
-    } else if (value.isString()) {
-        const QString text = value.toString();
+    if (value.kind == Value::Kind::Number) {
+        if (std::isfinite(value.number))
+            ms = qint64(value.number);
+    } else if (value.kind == Value::Kind::Text) {
+        const QString text = value.string();
         QStringView date = QStringView(text).trimmed();
         if (date.startsWith(u"/Date(") && date.endsWith(u")/")) {
             date = date.sliced(6, date.size() - 8);
@@ -158,10 +199,10 @@ std::optional<qint64> msOfTimePoint(const QJsonValue &value)
 }
 
 // "2026年04月02日 01时", in China time; "24时" is the next day's 00:00.
-std::optional<qint64> msOfTimePointStr(const QJsonValue &value)
+std::optional<qint64> msOfTimePointStr(const Value &value)
 {
     static const QRegularExpression words(u"^\\s*(\\d{4})年(\\d{1,2})月(\\d{1,2})日\\s*(\\d{1,2})时\\s*$"_s);
-    const QRegularExpressionMatch match = words.match(value.toString());
+    const QRegularExpressionMatch match = words.match(value.string());
     if (!match.hasMatch())
         return std::nullopt;
     const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
@@ -171,19 +212,25 @@ std::optional<qint64> msOfTimePointStr(const QJsonValue &value)
     return ofThisCentury(QDateTime(date, QTime(0, 0), chinaTime()).addSecs(hour * 3600).toMSecsSinceEpoch());
 }
 
-bool isPublished(const QJsonValue &value)
+bool isPublished(const Value &value)
 {
-    if (value.isUndefined() || value.isNull())
+    switch (value.kind) {
+    case Value::Kind::Missing:
+    case Value::Kind::Null:
         return true; // a feed without the key publishes what it gives
-    if (value.isBool())
-        return value.toBool();
-    if (value.isDouble())
-        return value.toDouble() != 0;
-    const QString text = value.toString().trimmed();
+    case Value::Kind::Bool:
+        return value.flag;
+    case Value::Kind::Number:
+        return value.number != 0;
+    case Value::Kind::Text:
+    case Value::Kind::Other:
+        break;
+    }
+    const QString text = value.string().trimmed();
     return text.compare(u"false"_s, Qt::CaseInsensitive) != 0 && text != u"0"_s;
 }
 
-std::optional<double> coordinateIn(const QJsonValue &value, double limit)
+std::optional<double> coordinateIn(const Value &value, double limit)
 {
     const std::optional<double> number = numberIn(value);
     return number && std::abs(*number) <= limit ? number : std::nullopt;
@@ -215,42 +262,49 @@ constexpr std::array<std::pair<std::string_view, Key>, 12> Keys = {{{"Area", Key
     {"PM2_5", Key::PM2_5}, {"PM10", Key::PM10}, {"O3", Key::O3}, {"NO2", Key::NO2}, {"SO2", Key::SO2},
     {"CO", Key::CO}, {"Latitude", Key::Latitude}, {"Longitude", Key::Longitude}}};
 
-// A value as the reading rules take it: a number, a string, true or false, null, or only the kind
-// of an object or an array (nothing reads inside them). A key that is not there is undefined.
-QJsonValue valueOf(simdjson::dom::element element)
+Value valueOf(simdjson::dom::element element)
 {
+    Value value;
+    // Each accessor asks for the type the element has: none of them can fail.
     switch (element.type()) {
-    // Each accessor asked for the type the element has: none of them can fail.
     case simdjson::dom::element_type::INT64:
-        return double(element.get_int64().value_unsafe());
+        value.kind = Value::Kind::Number;
+        value.number = double(element.get_int64().value_unsafe());
+        break;
     case simdjson::dom::element_type::UINT64:
-        return double(element.get_uint64().value_unsafe());
+        value.kind = Value::Kind::Number;
+        value.number = double(element.get_uint64().value_unsafe());
+        break;
     case simdjson::dom::element_type::DOUBLE:
-        return element.get_double().value_unsafe();
-    case simdjson::dom::element_type::STRING: {
-        const std::string_view text = element.get_string().value_unsafe();
-        return QString::fromUtf8(text.data(), qsizetype(text.size()));
-    }
+        value.kind = Value::Kind::Number;
+        value.number = element.get_double().value_unsafe();
+        break;
+    case simdjson::dom::element_type::STRING:
+        value.kind = Value::Kind::Text;
+        value.text = element.get_string().value_unsafe();
+        break;
     case simdjson::dom::element_type::BOOL:
-        return element.get_bool().value_unsafe();
+        value.kind = Value::Kind::Bool;
+        value.flag = element.get_bool().value_unsafe();
+        break;
     case simdjson::dom::element_type::NULL_VALUE:
-        return QJsonValue::Null;
+        value.kind = Value::Kind::Null;
+        break;
     case simdjson::dom::element_type::OBJECT:
-        return QJsonValue::Object;
     case simdjson::dom::element_type::ARRAY:
+        value.kind = Value::Kind::Other;
         break;
     }
-    return QJsonValue::Array;
+    return value;
 }
 
 // A row's values by key, its fields walked once; a key given twice counts with its last value.
 struct Fields
 {
-    std::array<QJsonValue, Keys.size()> values;
+    std::array<Value, Keys.size()> values;
 
     explicit Fields(simdjson::dom::object object)
     {
-        values.fill(QJsonValue(QJsonValue::Undefined));
         for (const simdjson::dom::key_value_pair field : object)
             for (const auto &[name, key] : Keys)
                 if (field.key == name) {
@@ -258,14 +312,14 @@ struct Fields
                     break;
                 }
     }
-    const QJsonValue &operator[](Key key) const { return values[size_t(key)]; }
+    const Value &operator[](Key key) const { return values[size_t(key)]; }
 };
 
 // One row, or none when it is no published station of a known hour.
 std::optional<Row> rowOf(const Fields &fields)
 {
     Row row;
-    row.station.area = fields[Key::Area].toString().trimmed();
+    row.station.area = fields[Key::Area].string().trimmed();
     if (row.station.area.isEmpty() || !isPublished(fields[Key::IsPublish]))
         return std::nullopt;
     std::optional<qint64> hour = msOfTimePoint(fields[Key::TimePoint]);

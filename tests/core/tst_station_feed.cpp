@@ -142,6 +142,8 @@ void TestStationFeed::values_data()
     QTest::newRow("a number") << QJsonValue(71) << 71.0;
     QTest::newRow("a string") << QJsonValue(u"71"_s) << 71.0;
     QTest::newRow("a string with a fraction") << QJsonValue(u" 0.31 "_s) << 0.31;
+    QTest::newRow("an ideographic space after it") << QJsonValue(u"71\u3000"_s) << 71.0;
+    QTest::newRow("below the limit, a no-break space before it") << QJsonValue(u"\u00a0<3"_s) << 1.5;
     QTest::newRow("below the detection limit") << QJsonValue(u"<3"_s) << 1.5;
     QTest::newRow("with an exponent") << QJsonValue(u"1.5e2"_s) << 150.0;
     QTest::newRow("seventeen digits") << QJsonValue(u"12345678901234567"_s) << 12345678901234567.0;
