@@ -15,7 +15,6 @@
 #include <limits>
 #include <string_view>
 #include <type_traits>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -257,10 +256,41 @@ enum class Key {
     Latitude,
     Longitude
 };
-constexpr std::array<std::pair<std::string_view, Key>, 12> Keys = {{{"Area", Key::Area},
-    {"IsPublish", Key::IsPublish}, {"TimePoint", Key::TimePoint}, {"TimePointStr", Key::TimePointStr},
-    {"PM2_5", Key::PM2_5}, {"PM10", Key::PM10}, {"O3", Key::O3}, {"NO2", Key::NO2}, {"SO2", Key::SO2},
-    {"CO", Key::CO}, {"Latitude", Key::Latitude}, {"Longitude", Key::Longitude}}};
+constexpr size_t KeyCount = size_t(Key::Longitude) + 1;
+
+// The key a field's name is, if the program reads it. Its length first: a row has some thirty
+// names, most of them read by nobody, and two thousand rows.
+std::optional<Key> keyNamed(std::string_view name)
+{
+    const auto either = [&name](
+                            std::string_view a, Key ka, std::string_view b, Key kb) -> std::optional<Key> {
+        if (name == a)
+            return ka;
+        if (name == b)
+            return kb;
+        return std::nullopt;
+    };
+    switch (name.size()) {
+    case 2:
+        return either("O3", Key::O3, "CO", Key::CO);
+    case 3:
+        return either("NO2", Key::NO2, "SO2", Key::SO2);
+    case 4:
+        return either("Area", Key::Area, "PM10", Key::PM10);
+    case 5:
+        return name == "PM2_5" ? std::optional(Key::PM2_5) : std::nullopt;
+    case 8:
+        return name == "Latitude" ? std::optional(Key::Latitude) : std::nullopt;
+    case 9:
+        if (name == "IsPublish")
+            return Key::IsPublish;
+        return either("TimePoint", Key::TimePoint, "Longitude", Key::Longitude);
+    case 12:
+        return name == "TimePointStr" ? std::optional(Key::TimePointStr) : std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
 
 Value valueOf(simdjson::dom::element element)
 {
@@ -301,16 +331,13 @@ Value valueOf(simdjson::dom::element element)
 // A row's values by key, its fields walked once; a key given twice counts with its last value.
 struct Fields
 {
-    std::array<Value, Keys.size()> values;
+    std::array<Value, KeyCount> values;
 
     explicit Fields(simdjson::dom::object object)
     {
         for (const simdjson::dom::key_value_pair field : object)
-            for (const auto &[name, key] : Keys)
-                if (field.key == name) {
-                    values[size_t(key)] = valueOf(field.value);
-                    break;
-                }
+            if (const std::optional<Key> key = keyNamed(field.key))
+                values[size_t(*key)] = valueOf(field.value);
     }
     const Value &operator[](Key key) const { return values[size_t(key)]; }
 };

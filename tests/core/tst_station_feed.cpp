@@ -52,6 +52,7 @@ private Q_SLOTS:
     void hours();
     void values_data();
     void values();
+    void eachPollutant();
     void repeatedKey();
     void rowsLeftOut();
     void cityByName_data();
@@ -169,6 +170,20 @@ void TestStationFeed::values()
         QVERIFY2(!pm2_5, qPrintable(QString::number(pm2_5.value_or(0))));
     else
         QCOMPARE(pm2_5, expected);
+}
+
+void TestStationFeed::eachPollutant()
+{
+    // Each figure from its own key, none from its 24-hour or 8-hour neighbours beside it.
+    const StationFeed::Feed feed = feedOf(oneRow({{u"PM2_5"_s, 71}, {u"PM10"_s, u"81"_s}, {u"SO2"_s, 7},
+        {u"NO2"_s, u"31"_s}, {u"O3"_s, 42}, {u"CO"_s, u"0.4"_s}}));
+    const ChinaAqi::Concentrations &values = feed.stations.constFirst().values;
+    QCOMPARE(values.pm2_5, 71.0);
+    QCOMPARE(values.pm10, 81.0);
+    QCOMPARE(values.so2, 7.0);
+    QCOMPARE(values.no2, 31.0);
+    QCOMPARE(values.o3, 42.0);
+    QCOMPARE(values.co, 0.4);
 }
 
 void TestStationFeed::repeatedKey()
