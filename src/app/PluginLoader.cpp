@@ -58,6 +58,10 @@ QObject *loadFrom(const QString &fileName, const QStringList &directories, QStri
     } else {
         // A plugin already loaded is not loaded again: its one instance is handed out.
         QPluginLoader loader(path);
+        // Kept mapped to the process's end: Qt Core unloads, as it ends, the libraries no loader
+        // holds, and a plugin's objects (an engine's profile, a transport's threads) may outlive
+        // the loader's own end; unloading the libraries they use would only cost the exit time.
+        loader.setLoadHints(QLibrary::PreventUnloadHint);
         loaded = loader.instance();
         if (!loaded)
             failure = Sentences::pluginUnloadable(
