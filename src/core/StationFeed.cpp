@@ -426,7 +426,8 @@ std::variant<Feed, Fault> read(QByteArrayView json)
     // included), at several times the speed of a tree of QJsonValues: the feed is a megabyte.
     simdjson::dom::parser parser;
     simdjson::dom::element document;
-    if (parser.parse(json.data(), size_t(json.size())).get(document) != simdjson::SUCCESS)
+    // An empty text may have no bytes behind it at all, which simdjson must not be handed.
+    if (json.isEmpty() || parser.parse(json.data(), size_t(json.size())).get(document) != simdjson::SUCCESS)
         return Fault{u"不是 JSON"_s};
     simdjson::dom::array rows;
     if (document.get_array().get(rows) != simdjson::SUCCESS)
