@@ -165,16 +165,8 @@ void TestCli::initTestCase()
 
 QProcessEnvironment TestCli::environment() const
 {
-    // As from cron or over ssh: no display, no runtime folder, a private temporary folder. The
-    // X11 platform asked for, which cannot start without a display, would end any run that
-    // loaded it.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"XDG_RUNTIME_DIR"_s})
-        env.remove(name);
-    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    env.insert(u"TMPDIR"_s, tmp.path());
-    env.insert(u"HOME"_s, tmp.path());
-    return env;
+    // As from cron or over ssh, with a private temporary folder.
+    return ProgramRun::withoutDisplay(tmp.path());
 }
 
 Run TestCli::run(const QStringList &arguments, const QString &program)

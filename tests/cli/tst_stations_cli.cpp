@@ -76,13 +76,10 @@ void TestStationsCli::init()
 Run TestStationsCli::run(const QStringList &arguments)
 {
     QProcess lumora;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"XDG_RUNTIME_DIR"_s, u"https_proxy"_s,
-             u"http_proxy"_s, u"all_proxy"_s, u"HTTPS_PROXY"_s, u"HTTP_PROXY"_s, u"ALL_PROXY"_s})
+    QProcessEnvironment env = ProgramRun::withoutDisplay(tmp.path());
+    for (const QString &name : {u"https_proxy"_s, u"http_proxy"_s, u"all_proxy"_s, u"HTTPS_PROXY"_s,
+             u"HTTP_PROXY"_s, u"ALL_PROXY"_s})
         env.remove(name);
-    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    env.insert(u"TMPDIR"_s, tmp.path());
-    env.insert(u"HOME"_s, tmp.path());
     // The stand-in's certificate is trusted as a system's authority would be.
     env.insert(u"SSL_CERT_FILE"_s, StationServer::trustedCertificateFile());
     lumora.setProcessEnvironment(env);

@@ -4,6 +4,7 @@
 #include "PageServer.h"
 #include "PrivateBus.h"
 #include "ProcessTree.h"
+#include "ProgramRun.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -130,15 +131,8 @@ void TestWatch::cleanup()
 
 void TestWatch::startWatch(const QStringList &arguments)
 {
-    // As over ssh or from a panel: no display, no runtime folder, a private temporary folder, the
-    // test's own bus. The X11 platform asked for, which cannot start without a display, would end
-    // any run that loaded it.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString &name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"XDG_RUNTIME_DIR"_s})
-        env.remove(name);
-    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    env.insert(u"TMPDIR"_s, tmp.path());
-    env.insert(u"HOME"_s, tmp.path());
+    // As over ssh or from a panel, with a private temporary folder and the test's own bus.
+    QProcessEnvironment env = ProgramRun::withoutDisplay(tmp.path());
     env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus->address());
     env.insert(u"LUMORA_WATCH_TEST_PACE_MS"_s, QString::number(PaceMs));
     watch = std::make_unique<QProcess>();

@@ -69,14 +69,6 @@ bool sameFigures(const QList<double> &a, const QList<double> &b)
 
 constexpr double None = std::numeric_limits<double>::quiet_NaN();
 
-// A port on 127.0.0.1 where nothing listens: a connection to it is refused at once.
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
 // An HTTP proxy on 127.0.0.1 that records each request's first line. It answers a plain
 // request for either service itself, and refuses a tunnel (CONNECT), so nothing goes further.
 class RecordingProxy : public QTcpServer
@@ -757,7 +749,7 @@ void TestOpenMeteo::proxy()
     server.serve(u"/v1/search"_s, BeijingVillageFirst, "application/json");
     server.serve(u"/v1/air-quality"_s, BeijingNoon, "application/json");
     // Without the proxy, a request to a closed port is refused at once.
-    const QString host = servicesRunning ? server.host() : u"127.0.0.1:%1"_s.arg(closedPort());
+    const QString host = servicesRunning ? server.host() : u"127.0.0.1:%1"_s.arg(PageServer::closedPort());
     for (const QByteArray &setting : environment) {
         const QByteArray value =
             setting.mid(setting.indexOf('=') + 1).replace("%1", proxy.address().toLatin1());

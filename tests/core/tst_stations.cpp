@@ -32,13 +32,6 @@ TransportSource qtNetwork()
     return [](QString *) { return std::make_unique<NetworkTransport>(); };
 }
 
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
 // An HTTP proxy on 127.0.0.1 that tunnels what it is asked to (CONNECT) and records each
 // request's first line.
 class TunnelProxy : public QTcpServer
@@ -210,7 +203,7 @@ void TestStations::feedFailures()
         settings.stationsTimeLimit = 1s;
     QString host = stations.host();
     if (server == u"closed"_s) {
-        host = u"127.0.0.1:%1"_s.arg(closedPort());
+        host = u"127.0.0.1:%1"_s.arg(PageServer::closedPort());
         settings.stationsFeed.setPort(host.section(u':', 1).toInt());
     }
     std::shared_ptr<StationsClient> feed;

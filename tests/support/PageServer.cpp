@@ -5,6 +5,7 @@
 
 #include <QHttpServerRequest>
 #include <QSslConfiguration>
+#include <QTcpServer>
 #include <QTcpSocket>
 
 using namespace Qt::StringLiterals;
@@ -62,6 +63,13 @@ void PageServer::reply(QTcpSocket *socket, int status, const QByteArray &content
     for (const auto &[key, value] : headers)
         head += key + ": " + value + "\r\n";
     socket->write(head + "\r\n" + body);
+}
+
+quint16 PageServer::closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
 }
 
 QByteArray PageServer::html(const QString &body)

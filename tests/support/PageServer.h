@@ -61,6 +61,8 @@ public:
     static void reply(QTcpSocket *socket, int status, const QByteArray &contentType, const QByteArray &body,
         const QList<QPair<QByteArray, QByteArray>> &headers = {});
     static QByteArray html(const QString &body);
+    // A port on 127.0.0.1 where nothing listens: a connection to it is refused at once.
+    static quint16 closedPort();
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
