@@ -124,15 +124,15 @@ else
 fi
 
 # The desktop part (the window, the tray, the search page's runs): in the program's private
-# library folder, standing on its own; the program itself links Qt Core alone, so that a run
-# without them binds nothing of Qt GUI as it starts.
+# library folder, standing on its own; the program itself links none of its Qt libraries, so that
+# a run without them binds nothing of Qt GUI as it starts (Qt Network and WebEngine: below).
 desktop=$(find "$prefix" -name 'liblumora_desktop.so' -path '*/lumora/*' | head -n 1)
 if [ -z "$desktop" ]; then
     fail "the desktop part (lumora/liblumora_desktop.so) is not installed"
 else
     ! ldd "$desktop" | grep -q "not found" || fail "desktop part: unresolved libraries"
 fi
-! ldd "$exe" | grep -qE "libQt6(Gui|Widgets|DBus|Network)" || fail "the program links more than Qt Core: $(ldd "$exe" | grep libQt6)"
+! ldd "$exe" | grep -qE "libQt6(Gui|Widgets|Svg|DBus)" || fail "the program links the desktop's Qt libraries itself: $(ldd "$exe" | grep libQt6)"
 
 # The engine plugin: in the program's private library folder, standing on its own too, and the
 # installed program finds and loads it after its first paint (no display: the offscreen platform).
